@@ -1,0 +1,156 @@
+#include "shell/SettingsReport.h"
+
+#include "settings/LoadSettings.h"
+#include "settings/SettingsFile.h"
+#include "settings/SiteKeys.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kavindo {
+
+namespace {
+
+std::string FileStatusLine()
+{
+    const std::string path = SettingsFilePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return "settings file " + path + " is missing: the defaults below are in use";
+    if (!std::ifstream(path))
+        return "settings file " + path + " cannot be read: the defaults below are in use";
+    return "settings file " + path;
+}
+
+std::string Presence(bool set)
+{
+    return set ? "(set)" : "(empty)";
+}
+
+std::string StoredPresence(std::string_view key)
+{
+    return Presence(!ReadSetting(kSectionAutoInput, key).empty());
+}
+
+// A "1"/"0" key that the program reads only where it is used.
+bool StoredFlag(std::string_view key)
+{
+    const std::string value = ReadSetting(kSectionAutoInput, key);
+    return !value.empty() && value != "0";
+}
+
+std::string Flag(bool value)
+{
+    return value ? "true" : "false";
+}
+
+std::string ColourText(Colour c)
+{
+    std::ostringstream out;
+    out << c << " (RGB " << (c & 0xFF) << ", " << (c >> 8 & 0xFF) << ", " << (c >> 16 & 0xFF) << ")";
+    return out.str();
+}
+
+class Report {
+public:
+    void add(std::string_view section, std::string_view key, const std::string& value)
+    {
+        m_text << section << '.' << key << " = " << value << '\n';
+    }
+    void line(const std::string& text) { m_text << text << '\n'; }
+    std::string text() const { return m_text.str(); }
+
+private:
+    std::ostringstream m_text;
+};
+
+void AddAutoInput(Report& r, const Settings& s)
+{
+    const auto add = [&r](std::string_view key, const std::string& value) { r.add(kSectionAutoInput, key, value); };
+    const auto number = [](std::int32_t n) { return std::to_string(n); };
+    add("MinMain", Flag(s.MinMain));
+    add("AutoStart", Flag(StoredFlag("AutoStart")));
+    add("AutoStartInput", Flag(s.AutoStartInput));
+    add("AutoAddEnter", Flag(s.AutoAddEnter));
+    add("DisplayPhoto", Flag(s.DisplayPhoto));
+    add("DisplayHospInfo", Flag(s.DisplayHospInfo));
+    add("InputOnDBFail", Flag(s.InputOnDBFail));
+    add("AutoAddPreSign", Flag(s.AutoAddPreSign));
+    add("PreSign", s.PreSign);
+    add("AutoTriEnd", Flag(s.AutoTriEnd));
+    add("DeputyExtend", s.DeputyExtend);
+    add("TimeSpan", number(s.TimeSpan));
+    add("SysID", number(s.SysID));
+    add("RegCode", Presence(s.RegCode[0] != '\0'));
+    add("LOGIN", Flag(s.LOGIN));
+    add("SERVER", StoredPresence("SERVER"));
+    add("USER", StoredPresence("USER"));
+    add("CODE", StoredPresence("CODE"));
+    add("SorvaneUrl", s.SorvaneUrl);
+    add("DBServerName", ReadSetting(kSectionAutoInput, "DBServerName"));
+    add("Database", ReadSetting(kSectionAutoInput, "Database"));
+    add("DBUSER", StoredPresence("DBUSER"));
+    add("DBPWD", StoredPresence("DBPWD"));
+    add("DBConfirm", number(s.DBConfirm));
+    add("AppID", number(s.AppID));
+    add("IDType", number(s.IDType));
+    add("USEHOOK", Flag(s.USEHOOK));
+    add("AutoHook", Flag(s.AutoHook));
+    add("TermID", number(s.TermID));
+    add("SHOW", Flag(s.SHOW));
+    add("LEFT", number(s.LEFT));
+    add("UP", number(s.UP));
+    add("Addr0", number(s.Addr0));
+    add("Addr1", number(s.Addr1));
+    add("Addr2", number(s.Addr2));
+    add("CardMode", number(s.CardMode));
+    add("RvsSn", Flag(s.RvsSn));
+    add("IDXComm", number(s.IDXComm));
+}
+
+void AddColours(Report& r, const Settings& s)
+{
+    const std::pair<std::string_view, Colour> colours[] = {
+        {"Background", s.Background}, {"Normal", s.Normal},         {"BGLoss", s.BGLoss},
+        {"Loss", s.Loss},             {"BGCardLoss", s.BGCardLoss}, {"CardLoss", s.CardLoss},
+        {"BGDBLoss", s.BGDBLoss},     {"DBLoss", s.DBLoss},         {"BGNotExist", s.BGNotExist},
+        {"NotExist", s.NotExist},
+    };
+    for (const auto& [key, colour] : colours)
+        r.add(kSectionColor, key, ColourText(colour));
+}
+
+void AddBindings(Report& r, const ButtonBindings& bindings)
+{
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        const ButtonBinding& b = bindings[i];
+        const std::string index = std::to_string(i);
+        r.add(kSectionHook, "Button" + index, std::string(b.caption, strnlen(b.caption, sizeof b.caption)));
+        r.add(kSectionHook, "ButtonID" + index, std::to_string(b.buttonId));
+        r.add(kSectionHook, "Edit" + index, std::to_string(b.amountId));
+    }
+}
+
+} // namespace
+
+std::string SettingsReport()
+{
+    Settings settings;
+    ButtonBindings bindings{};
+    LoadSettings(settings, bindings);
+
+    Report r;
+    r.line(FileStatusLine());
+    if (const std::string problem = ReadSiteKeys().problem; !problem.empty())
+        r.line(problem);
+    AddAutoInput(r, settings);
+    r.add(kSectionSysMode, "FirstRwd", std::to_string(settings.FirstRwd));
+    r.add(kSectionSysMode, "CompType", std::to_string(settings.CompType));
+    AddColours(r, settings);
+    AddBindings(r, bindings);
+    return r.text();
+}
+
+} // namespace kavindo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace kavindo {
+
+// What `scan --check` prints for an installer: where the settings file is and
+// whether it could be read, then every key as the program loads it, one per
+// line as "section.key = value". Credentials are shown only as (set) or (empty).
+std::string SettingsReport();
+
+} // namespace kavindo

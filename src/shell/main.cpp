@@ -1,0 +1,14 @@
+#include "shell/SettingsReport.h"
+
+#include <cstring>
+#include <iostream>
+
+int main(int argc, char* argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], "--check") == 0) {
+        std::cout << kavindo::SettingsReport();
+        return 0;
+    }
+    std::cerr << "usage: scan --check   (print the settings as the program loads them)\n";
+    return 2;
+}
