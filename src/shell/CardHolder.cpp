@@ -1,0 +1,7 @@
+#include "shell/CardHolder.h"
+
+namespace kavindo {
+
+CardHolder CurrentHolder;
+
+} // namespace kavindo
