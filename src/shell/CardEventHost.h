@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+namespace kavindo {
+
+// What the card-event handler does to the windows and to the waiting reader
+// thread. The main window implements it; tests record the calls.
+class CardEventHost {
+public:
+    virtual ~CardEventHost() = default;
+
+    // Makes sure typed keys go to the application the user works in, not to us.
+    virtual void keepFocusAway() = 0;
+
+    virtual void placeInfoWindow() = 0;
+    virtual void fillInfoWindow() = 0;
+    virtual void hideInfoWindow() = 0;
+    virtual void showInfoWindow() = 0;
+    // Topmost without moving or sizing, repainted.
+    virtual void raiseInfoWindow() = 0;
+    virtual void restartHideTimer(int milliseconds) = 0;
+
+    virtual void placeMessageTip() = 0;
+    virtual void showMessageTip(std::string_view text) = 0;
+    virtual void raiseMessageTip() = 0;
+    virtual void hideMessageTip() = 0;
+
+    virtual void setHold(bool hold) = 0;
+    // Lets the reader thread go on with the card it sent.
+    virtual void setHandled() = 0;
+};
+
+} // namespace kavindo

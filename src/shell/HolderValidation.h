@@ -1,0 +1,23 @@
+#pragma once
+
+namespace kavindo {
+
+// The validation sources as the card-event handler sees them. Each query
+// completes CurrentHolder, sets its status text and sets OutputAllowed only for
+// a holder it classifies as normal; false means the lookup failed.
+class HolderValidation {
+public:
+    virtual ~HolderValidation() = default;
+
+    virtual bool databaseConnected() const = 0;
+    virtual bool databaseConnecting() const = 0;
+    virtual void connectDatabase() = 0;
+    // Counts one reconnection request and gives the count before it.
+    virtual int countReconnectRequest() = 0;
+
+    virtual bool queryCustomerService() = 0;
+    virtual bool queryCustomerNew() = 0;
+    virtual bool queryCustomerOld() = 0;
+};
+
+} // namespace kavindo

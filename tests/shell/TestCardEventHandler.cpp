@@ -1,0 +1,207 @@
+#include "shell/CardEventHandler.h"
+
+#include "settings/Settings.h"
+#include "shell/CardEvent.h"
+#include "shell/CardEventHost.h"
+#include "shell/HolderValidation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kavindo;
+
+namespace {
+
+// Records what the handler does to the windows and the reader thread.
+class RecordingHost : public CardEventHost {
+public:
+    std::vector<std::string> calls;
+
+    void keepFocusAway() override { calls.push_back("focus"); }
+    void placeInfoWindow() override { calls.push_back("placeInfo"); }
+    void fillInfoWindow() override { calls.push_back("fillInfo"); }
+    void hideInfoWindow() override { calls.push_back("hideInfo"); }
+    void showInfoWindow() override { calls.push_back("showInfo"); }
+    void raiseInfoWindow() override { calls.push_back("raiseInfo"); }
+    void restartHideTimer(int ms) override { calls.push_back("timer " + std::to_string(ms)); }
+    void placeMessageTip() override { calls.push_back("placeTip"); }
+    void showMessageTip(std::string_view text) override { calls.push_back("tip " + std::string(text)); }
+    void raiseMessageTip() override { calls.push_back("raiseTip"); }
+    void hideMessageTip() override { calls.push_back("hideTip"); }
+    void setHold(bool hold) override { calls.push_back(hold ? "hold" : "release"); }
+    void setHandled() override { calls.push_back("handled"); }
+};
+
+// Plays a validation source whose answers the test sets.
+class ScriptedValidation : public HolderValidation {
+public:
+    bool connected = false;
+    bool connecting = false;
+    bool connectSucceeds = false;
+    bool lookupResult = false;
+    int reconnectCount = 0;
+    std::vector<std::string> calls;
+
+    bool databaseConnected() const override { return connected; }
+    bool databaseConnecting() const override { return connecting; }
+    void connectDatabase() override
+    {
+        calls.push_back("connect");
+        connected = connectSucceeds;
+    }
+    int countReconnectRequest() override { return reconnectCount++; }
+    bool queryCustomerService() override { return query("service"); }
+    bool queryCustomerNew() override { return query("new"); }
+    bool queryCustomerOld() override { return query("old"); }
+
+private:
+    bool query(const std::string& which)
+    {
+        calls.push_back(which);
+        return lookupResult;
+    }
+};
+
+struct Fixture {
+    Settings settings;
+    CardHolder holder;
+    std::atomic<std::int32_t> outputAllowed{0};
+    RecordingHost host;
+    ScriptedValidation validation;
+    CardEventHandler handler{settings, holder, outputAllowed, host, validation};
+};
+
+struct DecisionCase {
+    const char* name;
+    std::int32_t dbConfirm;
+    const char* cardStatus;
+    bool lookupResult;
+    bool inputOnDBFail;
+    bool connectSucceeds;
+    std::vector<std::string> expectedCalls;
+    std::int32_t expectedOutput;
+};
+
+void PrintTo(const DecisionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NewCardDecision : public ::testing::TestWithParam<DecisionCase> {};
+
+TEST_P(NewCardDecision, LookupAndOutput)
+{
+    const DecisionCase& c = GetParam();
+    Fixture f;
+    f.settings.DBConfirm = c.dbConfirm;
+    f.settings.InputOnDBFail = c.inputOnDBFail;
+    f.holder.StatusText = c.cardStatus;
+    f.validation.lookupResult = c.lookupResult;
+    f.validation.connectSucceeds = c.connectSucceeds;
+    f.handler.handle(CARD_EVT_READ);
+    EXPECT_EQ(f.validation.calls, c.expectedCalls);
+    EXPECT_EQ(f.outputAllowed, c.expectedOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewCardDecision,
+    ::testing::Values(
+        DecisionCase{"NoLookupNormalCard", 0, "正常", false, false, false, {}, 1},
+        DecisionCase{"NoLookupLostCard", 0, "挂失卡", false, false, false, {}, 0},
+        DecisionCase{"NoLookupIgnoresInputOnDBFail", 0, "卡已失效", false, true, false, {}, 0},
+        DecisionCase{"ServiceFails", 1, "正常", false, false, false, {"service"}, 0},
+        DecisionCase{"ServiceFailsWithInputOnDBFail", 1, "正常", false, true, false, {"service"}, 1},
+        DecisionCase{"DatabaseOldFormatConnectsFirst", 2, "正常", true, false, true, {"connect", "old"}, 0},
+        DecisionCase{"DatabaseNewFormat", 6, "正常", true, false, true, {"connect", "new"}, 0},
+        DecisionCase{"UnreachableDatabaseWithInputOnDBFail", 6, "正常", false, true, false, {"connect", "new"}, 1},
+        DecisionCase{"ConnectedDatabaseFailsWithInputOnDBFail", 6, "正常", false, true, true, {"connect", "new"}, 0},
+        DecisionCase{"BothBitsAskTheServiceAfterConnecting", 3, "正常", false, false, true, {"connect", "service"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CardEventHandler, NewCardFillsShowsAndReleasesTheReader)
+{
+    Fixture f;
+    f.settings.SHOW = true;
+    f.handler.handle(CARD_EVT_READ);
+    EXPECT_EQ(f.host.calls, (std::vector<std::string>{"focus", "placeInfo", "placeTip", "fillInfo", "hideInfo",
+                                                       "showInfo", "raiseInfo", "timer 3500", "handled"}));
+}
+
+TEST(CardEventHandler, WithoutShowTheWindowStaysHiddenButTheReaderIsReleased)
+{
+    Fixture f;
+    f.handler.handle(CARD_EVT_READ);
+    f.handler.handle(CARD_EVT_SAME);
+    for (const auto& call : f.host.calls)
+        EXPECT_NE(call, "showInfo");
+    EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "handled"), 2);
+    EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "timer 3500"), 2);
+}
+
+TEST(CardEventHandler, IdentifierChosenAgainForSomeTypes)
+{
+    const struct {
+        std::int32_t idType;
+        std::string expected;
+    } cases[] = {{0, "110101199001011234"}, {1, "S2026001"}, {2, "from the reader"}, {3, "B0042"},
+                 {5, "from the reader"}, {7, "张三"}};
+    for (const auto& c : cases) {
+        Fixture f;
+        f.settings.IDType = c.idType;
+        f.holder.Name = "张三";
+        f.holder.OutID = "S2026001";
+        f.holder.Identifier = "from the reader";
+        f.holder.IDCardNo = "110101199001011234";
+        f.holder.Barcode = "B0042";
+        f.handler.handle(CARD_EVT_READ);
+        EXPECT_EQ(f.holder.Identifier, c.expected) << "IDType " << c.idType;
+    }
+}
+
+TEST(CardEventHandler, NoticesAndHoldCodes)
+{
+    const struct {
+        int code;
+        std::vector<std::string> tail;
+    } cases[] = {
+        {CARD_EVT_SAME, {"raiseInfo", "timer 3500", "handled"}},
+        {CARD_EVT_NOTICE, {"tip 读卡失败"}},
+        {3, {"raiseInfo", "timer 3500", "handled"}},
+        {CARD_EVT_HOLD, {"hold", "raiseInfo", "timer 3500", "handled"}},
+        {CARD_EVT_RELEASE, {"release", "raiseInfo", "timer 3500", "handled"}},
+        {CARD_EVT_BARCODE, {"raiseTip", "tip 请到一卡通中心更新条码 !"}},
+        {99, {"raiseInfo", "timer 3500", "handled"}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.holder.StatusText = "读卡失败";
+        f.handler.handle(c.code);
+        std::vector<std::string> expected{"focus", "placeInfo", "placeTip"};
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(f.host.calls, expected) << "code " << c.code;
+        EXPECT_TRUE(f.validation.calls.empty());
+    }
+}
+
+TEST(CardEventHandler, SixthReconnectRequestConnects)
+{
+    Fixture f;
+    for (int i = 0; i < 5; ++i)
+        f.handler.handle(CARD_EVT_RECONNECT);
+    EXPECT_TRUE(f.validation.calls.empty());
+    f.handler.handle(CARD_EVT_RECONNECT);
+    EXPECT_EQ(f.validation.calls, std::vector<std::string>{"connect"});
+    EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "hideTip"), 6);
+
+    Fixture connecting;
+    connecting.validation.connecting = true;
+    connecting.validation.reconnectCount = 9;
+    connecting.handler.handle(CARD_EVT_RECONNECT);
+    EXPECT_TRUE(connecting.validation.calls.empty());
+    EXPECT_EQ(connecting.validation.reconnectCount, 9);
+    EXPECT_EQ(std::count(connecting.host.calls.begin(), connecting.host.calls.end(), "hideTip"), 0);
+}
+
+} // namespace
