@@ -1,3 +1,4 @@
+#include "shell/CscanApp.h"
 #include "shell/SettingsReport.h"
 
 #include <cstring>
@@ -9,6 +10,10 @@ int main(int argc, char* argv[])
         std::cout << kavindo::SettingsReport();
         return 0;
     }
-    std::cerr << "usage: scan --check   (print the settings as the program loads them)\n";
-    return 2;
+    if (argc > 1) {
+        std::cerr << "usage: scan            run the program\n"
+                     "       scan --check    print the settings as the program loads them\n";
+        return 2;
+    }
+    return kavindo::CscanApp().run(argc, argv);
 }

@@ -1,0 +1,29 @@
+#include "shell/CscanApp.h"
+
+#include "platform/SingleInstanceLock.h"
+#include "shell/CscanDlg.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace kavindo {
+
+int CscanApp::run(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const SingleInstanceLock instance("Kavindo");
+    if (instance.heldByAnother()) {
+        QMessageBox::information(nullptr, QStringLiteral("Kavindo"),
+                                 QStringLiteral("Kavindo程序已经运行，请尝试从状态栏图标处继续运行！"));
+        return 1;
+    }
+
+    CscanDlg dialog;
+    if (!dialog.initialise())
+        return 0;
+    return QApplication::exec();
+}
+
+} // namespace kavindo
