@@ -10,6 +10,9 @@ packages=(
   qt6-base-dev
   # tests
   googletest libgtest-dev
+  # card reading and output: XTest key output, ALSA tones, Xvfb and a keyboard
+  # layout switch for the end-to-end typing test, benchmarks
+  libx11-dev libxtst-dev libasound2-dev xvfb x11-xkb-utils libbenchmark-dev
 )
 
 missing=()

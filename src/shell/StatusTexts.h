@@ -18,5 +18,8 @@ inline constexpr std::string_view kStatusBlackCard = "黑卡";
 inline constexpr std::string_view kStatusOffBookCard = "帐外卡";
 inline constexpr std::string_view kStatusWrongCardState = "卡状态不对";
 inline constexpr std::string_view kStatusPlaceCard = "请放卡!";
+inline constexpr std::string_view kStatusNoIdentification = "卡不具备身份识别功能";
+// Notice when no key can be sent; the reason follows after a colon.
+inline constexpr std::string_view kStatusCannotType = "无法输出标识号";
 
 } // namespace kavindo

@@ -1,0 +1,114 @@
+#include "reader/IdentifierOutput.h"
+
+#include "reader/ReaderGlobals.h"
+#include "reader/TypingRules.h"
+#include "shell/CardHolder.h"
+#include "trelmo.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace kavindo {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kChordPause{10};
+constexpr milliseconds kCharacterPause{12};
+constexpr std::size_t kPrefixPositions = 21;
+constexpr std::int32_t kReaderBeep = 300;
+
+void Send(KeyOutput& keys, const std::vector<KeyEvent>& events)
+{
+    for (const KeyEvent& event : events)
+        keys.send(event);
+}
+
+// A chord: the pause follows every event but the last.
+void SendChord(ScanParams& params, const std::vector<KeyEvent>& events)
+{
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        params.Keys->send(events[i]);
+        if (i + 1 < events.size())
+            params.Sleep(kChordPause);
+    }
+}
+
+bool Begin(ScanParams& params, std::string& reason)
+{
+    if (!params.Keys) {
+        reason = "没有键盘输出";
+        return false;
+    }
+    return params.Keys->begin(reason);
+}
+
+void TypeKeyboard(ScanParams& params, const TypingBuffer& buffer)
+{
+    KeyOutput& keys = *params.Keys;
+    if (params.settings.AutoAddPreSign) {
+        const char* prefix = params.settings.PreSign;
+        for (std::size_t i = 0; i < kPrefixPositions && i < sizeof params.settings.PreSign && prefix[i]; ++i) {
+            Send(keys, PrefixKeys(prefix[i]));
+            params.Sleep(kCharacterPause);
+        }
+    }
+    for (const std::vector<KeyEvent>& position : TypingBufferKeys(buffer)) {
+        Send(keys, position);
+        params.Sleep(kCharacterPause);
+    }
+}
+
+bool PasteClipboard(ScanParams& params, std::string& reason, OutputResult& result)
+{
+    std::string& identifier = CurrentHolder.Identifier;
+    if (params.settings.AutoAddPreSign)
+        identifier = std::string(params.settings.PreSign) + identifier;
+    if (!params.ClipboardOwner || !params.ClipboardOwner->setText(identifier)) {
+        result = OutputResult::NotPasted;
+        return false;
+    }
+    if (!Begin(params, reason)) {
+        result = OutputResult::KeysUnavailable;
+        return false;
+    }
+    SendChord(params, PasteChordKeys());
+    return true;
+}
+
+} // namespace
+
+bool SendAnnounceChord(ScanParams& params, std::string& reason)
+{
+    if (!Begin(params, reason))
+        return false;
+    const std::vector<KeyEvent> chord = AnnounceChordKeys();
+    SendChord(params, chord);
+    params.Keys->end();
+    return true;
+}
+
+OutputResult OutputIdentifier(ScanParams& params, const TypingBuffer& buffer, bool enterWanted, std::string& reason)
+{
+    OutputResult result = OutputResult::Done;
+    bool sending = false;
+    if (USEHOOK) {
+        sending = PasteClipboard(params, reason, result);
+    } else if (Begin(params, reason)) {
+        TypeKeyboard(params, buffer);
+        sending = true;
+    } else {
+        result = OutputResult::KeysUnavailable;
+    }
+    if (sending) {
+        if (enterWanted)
+            Send(*params.Keys, EnterKeys());
+        params.Keys->end();
+        RWD_Beep(kReaderBeep);
+    }
+    params.OutputAllowed = 0;
+    return result;
+}
+
+} // namespace kavindo

@@ -1,0 +1,281 @@
+#include "reader/ReaderLoop.h"
+
+#include "log/Log.h"
+#include "reader/IdentifierFormat.h"
+#include "reader/IdentifierOutput.h"
+#include "reader/ReaderGlobals.h"
+#include "shell/CardHolder.h"
+#include "shell/StatusTexts.h"
+#include "trelmo.h"
+
+#include <chrono>
+#include <exception>
+
+namespace kavindo {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kStopWait{100};
+constexpr milliseconds kShortWait{10};
+constexpr milliseconds kSameCardWait{500};
+constexpr milliseconds kNoIdentificationPause{500};
+constexpr milliseconds kHandledWait{1500};
+constexpr int kUnreadableBeepHz = 1000;
+constexpr int kUnreadableBeepMs = 300;
+constexpr const char* kPhotoNone = "NoPhoto.jpg";
+
+bool CanIdentify(std::int32_t flag)
+{
+    return flag == 0 || flag == 2;
+}
+
+} // namespace
+
+ReaderLoop::ReaderLoop(ScanParams& params)
+    : m_params(params)
+{
+}
+
+void ReaderLoop::start()
+{
+    const Settings& s = m_params.settings;
+    SetFirstRwd(s.FirstRwd);
+    SetCompCardType(s.CompType);
+    RWD_SYSWORKMODE mode{};
+    mode.Addr0 = s.Addr0;
+    mode.Addr1 = s.Addr1;
+    mode.Addr2 = s.Addr2;
+    for (std::int32_t& reserved : mode.Reserved)
+        reserved = 255;
+    mode.CardMode = s.CardMode;
+    mode.Zero = 0;
+    mode.SysID = s.SysID;
+    mode.RegCode = s.RegCode;
+    mode.SiteDigits = m_siteDigits;
+    SetSysWorkMode(1, &mode);
+    // The first cycle opens the reader again; an open reader answers 0 to that.
+    RWD_Open();
+}
+
+bool ReaderLoop::stopping() const
+{
+    return m_params.StopEvent->isSet();
+}
+
+bool ReaderLoop::runCycle()
+{
+    if (m_params.StopEvent->wait(kStopWait))
+        return false;
+    if (m_params.PauseEvent->wait(kShortWait))
+        return true;
+    m_params.Sleep(kShortWait);
+    if (USEHOOK && m_params.HoldEvent->wait(kShortWait)) {
+        m_skipEnter = true;
+        return true;
+    }
+    const std::int32_t port = m_params.settings.IDXComm;
+    if (!m_readerOpen) {
+        m_openedPort = port;
+        openReader();
+        return true;
+    }
+    if (m_openedPort != port) {
+        RWD_Close();
+        m_readerOpen = false;
+        m_openedPort = port;
+        openReader();
+        return true;
+    }
+    m_params.Sleep(milliseconds(m_params.settings.TimeSpan));
+    ReaderOpened = 1;
+    std::uint32_t serial = 0;
+    const bool found = findCard(serial);
+    if (stopping())
+        return true;
+    if (!found)
+        m_lastSerial = kNoCard;
+    else
+        handleCard(serial);
+    return true;
+}
+
+void ReaderLoop::openReader()
+{
+    if (RWD_Open() == 0)
+        m_readerOpen = true;
+    else
+        m_openedPort = -1;
+}
+
+bool ReaderLoop::findCard(std::uint32_t& serial)
+{
+    for (std::int32_t attempt = 0; attempt < m_params.settings.FindCardAttempts; ++attempt) {
+        if (FindCard(&serial) > 0)
+            return true;
+    }
+    return false;
+}
+
+void ReaderLoop::handleCard(std::uint32_t serial)
+{
+    if (serial == m_lastSerial)
+        handleSameCard();
+    else
+        handleNewCard(serial);
+}
+
+void ReaderLoop::handleSameCard()
+{
+    m_params.HandledEvent->reset();
+    if (!m_params.Window->send(CardEvent::CARD_EVT_SAME) || stopping())
+        return;
+    m_params.HandledEvent->wait(kSameCardWait);
+}
+
+void ReaderLoop::handleNewCard(std::uint32_t serial)
+{
+    bool enterWanted = m_params.settings.AutoAddEnter;
+    if (m_skipEnter) {
+        enterWanted = false;
+        m_skipEnter = false;
+    }
+    m_lastSerial = serial;
+    if (!readCard())
+        return;
+    fillHolder(serial);
+    const RWD_CUSTINFO& info = m_record.info();
+    if (info.CustomerID <= 0 || info.CardNo <= 0)
+        return;
+
+    m_params.HandledEvent->reset();
+    if (!m_params.Window->send(CardEvent::CARD_EVT_READ)) {
+        m_lastSerial = 0;
+        return;
+    }
+    if (stopping())
+        return;
+    if (!USEHOOK) {
+        std::string reason;
+        if (!SendAnnounceChord(m_params, reason))
+            reportKeyFailure(reason);
+    }
+    m_params.HandledEvent->wait(kHandledWait);
+    outputIdentifier(enterWanted);
+}
+
+bool ReaderLoop::readCard()
+{
+    CurrentHolder.CustomerID.clear();
+    CurrentHolder.CardNo.clear();
+    CurrentHolder.DeptName.clear();
+    CurrentHolder.Identifier.clear();
+    CurrentHolder.Name.clear();
+    CurrentHolder.Barcode.clear();
+    CurrentHolder.Remark.clear();
+    CurrentHolder.MedicalType = -1;
+    CurrentHolder.PhotoName = kPhotoNone;
+    CurrentHolder.StatusText = kStatusPlaceCard;
+    m_params.OutputAllowed = 0;
+    m_record.reset();
+
+    if (ReadAllCustomerInfo(m_record.get()) != 0) {
+        if (stopping())
+            return false;
+        if (m_params.Speaker)
+            m_params.Speaker->beep(kUnreadableBeepHz, kUnreadableBeepMs);
+        CurrentHolder.StatusText = m_record.info().ErrorText;
+        notice(CurrentHolder.StatusText);
+        m_lastSerial = 0;
+        return false;
+    }
+    if (stopping())
+        return false;
+    if (!CanIdentify(m_record.info().IdentFlag)) {
+        CurrentHolder.StatusText = kStatusNoIdentification;
+        notice(CurrentHolder.StatusText);
+        m_params.Sleep(kNoIdentificationPause);
+    }
+    return true;
+}
+
+void ReaderLoop::fillHolder(std::uint32_t serial)
+{
+    const RWD_CUSTINFO& info = m_record.info();
+    CurrentHolder.StatusText = info.CardStatus == RWD_CARD_STATUS_NORMAL ? kStatusNormal : kStatusLost;
+    CurrentHolder.Name = info.Name;
+    CurrentHolder.OutID = info.OutID;
+    CurrentHolder.IDCardNo = info.IDCardNo;
+    CurrentHolder.Barcode = info.Barcode;
+    CurrentHolder.MedicalType = info.MedicalType;
+    CurrentHolder.CustomerID = std::to_string(info.CustomerID);
+    CurrentHolder.CardNo = std::to_string(info.CardNo);
+    const Settings& s = m_params.settings;
+    CurrentHolder.Identifier = FormatIdentifier(s.IDType, s.RvsSn, serial, CurrentHolder);
+}
+
+void ReaderLoop::outputIdentifier(bool enterWanted)
+{
+    const Settings& s = m_params.settings;
+    CutDeputySuffix(CurrentHolder.Identifier, s.AutoTriEnd, s.DeputyExtend);
+    const TypingBuffer buffer = USEHOOK ? TypingBuffer{} : FillTypingBuffer(CurrentHolder.Identifier);
+    if (m_params.PauseEvent->wait(kShortWait) || m_params.OutputAllowed == 0) {
+        m_lastSerial = 0;
+        return;
+    }
+    std::string reason;
+    switch (OutputIdentifier(m_params, buffer, enterWanted, reason)) {
+    case OutputResult::Done:
+        m_loggedKeyFailure.clear();
+        break;
+    case OutputResult::NotPasted:
+        m_lastSerial = 0;
+        break;
+    case OutputResult::KeysUnavailable:
+        // The card stays handled: reading it again every cycle would only
+        // repeat the lookup and the notice while it lies on the reader.
+        reportKeyFailure(reason);
+        notice(std::string(kStatusCannotType) + "：" + reason);
+        break;
+    }
+}
+
+void ReaderLoop::notice(std::string text)
+{
+    m_params.Window->post(CardEvent::CARD_EVT_NOTICE, std::move(text));
+}
+
+void ReaderLoop::reportKeyFailure(const std::string& reason)
+{
+    // One log line per failure, not one per card, until keys work again.
+    if (reason == m_loggedKeyFailure)
+        return;
+    m_loggedKeyFailure = reason;
+    WriteLog(std::string(kStatusCannotType) + "：" + reason, kLogKeyOutput);
+}
+
+void ReaderLoop::finish()
+{
+    if (m_readerOpen)
+        RWD_Close();
+    m_params.StoppedEvent->set();
+}
+
+int ReaderThreadProc(ScanParams* params)
+{
+    ReaderLoop loop(*params);
+    loop.start();
+    for (;;) {
+        try {
+            if (!loop.runCycle())
+                break;
+        } catch (const std::exception&) {
+            // Only this cycle is lost; the reader keeps being polled.
+        }
+    }
+    loop.finish();
+    return 0;
+}
+
+} // namespace kavindo

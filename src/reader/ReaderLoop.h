@@ -1,0 +1,64 @@
+#pragma once
+
+#include "reader/CustInfoRecord.h"
+#include "reader/ScanParams.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kavindo {
+
+// Record code of a key-output failure in the log.
+inline constexpr int kLogKeyOutput = 11;
+
+// The reader thread's work, one polling cycle at a time. Owns the reader while
+// it runs: opens it, polls it, tells a new card from the card still lying on
+// it, reads the new card into CurrentHolder, hands it to the main window and
+// types the identifier.
+class ReaderLoop {
+public:
+    explicit ReaderLoop(ScanParams& params);
+    ReaderLoop(const ReaderLoop&) = delete;
+    ReaderLoop& operator=(const ReaderLoop&) = delete;
+
+    // Sets the reader's modes and opens it once, without looking at the result.
+    void start();
+
+    // One polling cycle; false once StopEvent is set.
+    bool runCycle();
+
+    // Closes the reader if open and sets StoppedEvent.
+    void finish();
+
+    // The part of a cycle after FindCard returned this serial.
+    void handleCard(std::uint32_t serial);
+
+private:
+    static constexpr std::uint32_t kNoCard = 0xFFFFFFFFu;
+
+    bool stopping() const;
+    void openReader();
+    bool findCard(std::uint32_t& serial);
+    void handleSameCard();
+    void handleNewCard(std::uint32_t serial);
+    bool readCard();
+    void fillHolder(std::uint32_t serial);
+    void outputIdentifier(bool enterWanted);
+    void notice(std::string text);
+    void reportKeyFailure(const std::string& reason);
+
+    ScanParams& m_params;
+    bool m_readerOpen = false;
+    std::int32_t m_openedPort = -1;
+    std::uint32_t m_lastSerial = 0;
+    bool m_skipEnter = false;
+    CustInfoRecord m_record;
+    std::string m_loggedKeyFailure;
+    char m_siteDigits[7] = "100001";
+};
+
+// The reader thread's body: start, the polling loop until StopEvent, finish.
+// An exception inside a cycle ends only that cycle. Returns 0.
+int ReaderThreadProc(ScanParams* params);
+
+} // namespace kavindo

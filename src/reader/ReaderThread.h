@@ -1,0 +1,48 @@
+#pragma once
+
+#include "reader/ScanParams.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace kavindo {
+
+// The main window's reader thread and the block it works from. At most one
+// thread runs at a time.
+//
+// A thread that does not stop within 2500 ms (stuck in the reader library) is
+// abandoned: it keeps its block, events and devices alive, and the main window
+// goes on with a fresh copy of the block, so nothing it still reads is changed
+// or freed under it. Take params() afresh after every stop for that reason.
+class ReaderThread {
+public:
+    ReaderThread();
+    ~ReaderThread();
+    ReaderThread(const ReaderThread&) = delete;
+    ReaderThread& operator=(const ReaderThread&) = delete;
+
+    ScanParams& params() { return *m_params; }
+    bool running() const { return m_thread.joinable(); }
+
+private:
+    friend int StartReaderThread(ReaderThread& thread);
+    friend int StopReaderThread(ReaderThread& thread);
+
+    std::shared_ptr<ScanParams> m_params;
+    std::shared_ptr<std::atomic<int>> m_threadId;
+    std::thread m_thread;
+};
+
+// Creates the events (StopEvent, StoppedEvent reset, PauseEvent, HandledEvent
+// set, a new HoldEvent reset) and starts ReaderThreadProc with priority above
+// normal. On success beeps 800 Hz for 350 ms and returns 1; returns 0 when the
+// thread cannot be created (or one already runs).
+int StartReaderThread(ReaderThread& thread);
+
+// Sets StopEvent, lowers the thread's priority and waits up to 2500 ms for
+// StoppedEvent; a thread that does not answer is abandoned (the reader stays
+// open then). In every case beeps 800 Hz for 350 ms and returns 1.
+int StopReaderThread(ReaderThread& thread);
+
+} // namespace kavindo

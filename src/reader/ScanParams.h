@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/Beeper.h"
+#include "platform/CardEventSink.h"
+#include "platform/Clipboard.h"
+#include "platform/KeyOutput.h"
+#include "platform/ManualResetEvent.h"
+#include "settings/Settings.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kavindo {
+
+// The block the reader thread works from: its controls, the loaded settings and
+// the devices it talks to. The main window changes Settings only while no
+// reader thread runs; OutputAllowed and the events are the only members both
+// threads change while it runs.
+//
+// Everything the thread uses is held by shared pointer, so that a thread that
+// had to be abandoned (stuck in the reader library) keeps what it still uses
+// alive after the main window has moved on to a new block.
+struct ScanParams {
+    ScanParams();
+    ScanParams(const ScanParams&) = delete;
+    ScanParams& operator=(const ScanParams&) = delete;
+
+    // A block for a new thread: the same settings and devices, fresh events,
+    // output not allowed.
+    std::shared_ptr<ScanParams> copyForNewThread() const;
+
+    std::shared_ptr<CardEventSink> Window; // the main window, receiver of card events
+    std::shared_ptr<ManualResetEvent> StopEvent;
+    std::shared_ptr<ManualResetEvent> StoppedEvent;
+    std::shared_ptr<ManualResetEvent> PauseEvent;
+    std::shared_ptr<ManualResetEvent> HandledEvent;
+    Settings settings;                        // FindCardAttempts, IDXComm, TimeSpan, IDType, ...
+    std::atomic<std::int32_t> OutputAllowed{0};
+    std::shared_ptr<ManualResetEvent> HoldEvent;
+
+    std::shared_ptr<KeyOutput> Keys;         // typing into the focused window
+    std::shared_ptr<Clipboard> ClipboardOwner; // pasting with the monitor in use
+    std::shared_ptr<Beeper> Speaker;          // the workstation's speaker
+
+    // Every fixed pause of the thread goes through here, so that a benchmark
+    // can tell the prescribed waits from the thread's own work.
+    std::function<void(std::chrono::milliseconds)> Sleep;
+};
+
+} // namespace kavindo

@@ -1,0 +1,91 @@
+#include "ReaderFixture.h"
+
+namespace kavindo::test {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+using ReaderThreadTest = ReaderFixture;
+
+TEST_F(ReaderThreadTest, StartsWithFreshEventsAndBeeps)
+{
+    ScanParams& p = m_thread.params();
+    p.HoldEvent->set();
+    const auto oldHold = p.HoldEvent;
+    ASSERT_EQ(StartReaderThread(m_thread), 1);
+    EXPECT_FALSE(p.StopEvent->isSet());
+    EXPECT_FALSE(p.StoppedEvent->isSet());
+    EXPECT_TRUE(p.PauseEvent->isSet());
+    EXPECT_TRUE(p.HandledEvent->isSet());
+    EXPECT_FALSE(p.HoldEvent->isSet());
+    EXPECT_NE(p.HoldEvent, oldHold);
+    EXPECT_EQ(StartReaderThread(m_thread), 0) << "at most one reader thread";
+    EXPECT_EQ(m_beeper->tones(), (std::vector<std::pair<int, int>>{{800, 350}}));
+}
+
+TEST_F(ReaderThreadTest, StopEndsTheThreadAfterItsCycleAndClosesTheReader)
+{
+    place(card());
+    start();
+    ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_SAME, 1, std::chrono::seconds(20)));
+    ScanParams* const block = &m_thread.params();
+    const auto stopped = block->StoppedEvent;
+    EXPECT_EQ(StopReaderThread(m_thread), 1);
+
+    EXPECT_FALSE(m_thread.running());
+    EXPECT_TRUE(stopped->isSet());
+    EXPECT_EQ(&m_thread.params(), block) << "a thread that stopped in time is not abandoned";
+    EXPECT_EQ(calls().back(), "RWD_Close");
+    EXPECT_EQ(m_beeper->tones(), (std::vector<std::pair<int, int>>{{800, 350}, {800, 350}}));
+    const int events = static_cast<int>(m_window->records().size());
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_EQ(static_cast<int>(m_window->records().size()), events) << "nothing after the stop";
+}
+
+TEST_F(ReaderThreadTest, StopOfAThreadThatWasNeverStartedOnlyBeeps)
+{
+    EXPECT_EQ(StopReaderThread(m_thread), 1);
+    EXPECT_EQ(m_beeper->tones(), (std::vector<std::pair<int, int>>{{800, 350}}));
+}
+
+TEST_F(ReaderThreadTest, ThreadHungInTheReaderIsAbandonedAndKeepsItsBlock)
+{
+    place(card());
+    trelmo::ReaderFaults faults;
+    faults.logPolls = true;
+    faults.hangMs = 5000;
+    faults.hangCall = "FindCard";
+    start();
+    setFaults(faults);
+    ASSERT_TRUE(eventually([&] { return countCalls("RWD_Open 0") >= 2; }));
+    // Let the thread reach FindCard and stick there.
+    std::this_thread::sleep_for(milliseconds(600));
+
+    const auto oldStopped = m_thread.params().StoppedEvent;
+    ScanParams* const oldBlock = &m_thread.params();
+    const auto before = steady_clock::now();
+    EXPECT_EQ(StopReaderThread(m_thread), 1);
+    const auto waited = steady_clock::now() - before;
+
+    EXPECT_GE(waited, milliseconds(2400));
+    EXPECT_FALSE(m_thread.running());
+    EXPECT_FALSE(oldStopped->isSet());
+    EXPECT_NE(&m_thread.params(), oldBlock) << "the main window goes on with a block of its own";
+    EXPECT_EQ(m_thread.params().settings.TimeSpan, 50);
+    EXPECT_EQ(m_thread.params().Window, m_window);
+
+    // The abandoned thread wakes up later, touches nothing and ends.
+    faults.hangMs = 0;
+    setFaults(faults);
+    EXPECT_TRUE(oldStopped->wait(std::chrono::seconds(20)));
+    EXPECT_EQ(m_window->count(CardEvent::CARD_EVT_READ), 0);
+    EXPECT_TRUE(m_keys->events().empty());
+
+    // And a new thread works as usual.
+    start();
+    EXPECT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 1, std::chrono::seconds(20)));
+}
+
+} // namespace
+} // namespace kavindo::test
