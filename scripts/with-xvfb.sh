@@ -15,7 +15,9 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$displayfile" 2>/dev/null &
+# XVFB_ARGS adds server options, for example "-extension XTEST" to run without it.
+# shellcheck disable=SC2086
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 ${XVFB_ARGS:-} 3>"$displayfile" 2>/dev/null &
 xvfb_pid=$!
 
 for _ in $(seq 1 300); do

@@ -181,5 +181,23 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"SignedSerial", 5, "80000001", "", "", nullptr, false, nullptr, "-2147483647"},
         TypingCase{"HexSerial", 6, "00ABCDEF", "", "", nullptr, false, nullptr, "00ABCDEF"}));
 
+// Run against a server started without the XTest extension.
+TEST(XTestMissingTest, OutputFailsWithAReasonAndTheReaderGoesOn)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    const bool hasXTest = XQueryExtension(display, "XTEST", &opcode, &event, &error);
+    XCloseDisplay(display);
+    ASSERT_FALSE(hasXTest) << "this test needs a server without XTest";
+
+    XTestKeyOutput keys;
+    std::string reason;
+    EXPECT_FALSE(keys.begin(reason));
+    EXPECT_EQ(reason, "X服务器不支持XTest扩展");
+}
+
 } // namespace
 } // namespace kavindo::test
