@@ -1,0 +1,203 @@
+// End to end under an X server (scripts/with-xvfb.sh): cards placed with
+// trelmo-sim are read by the reader thread and typed through XTest into
+// key-receiver, another process that holds the focus.
+#include "platform/fake/RecordingBeeper.h"
+#include "platform/fake/RecordingCardEventSink.h"
+#include "platform/x11/XTestKeyOutput.h"
+#include "reader/ReaderGlobals.h"
+#include "reader/ReaderThread.h"
+#include "shell/CardHolder.h"
+#include "support/TestEnvironment.h"
+
+#include <X11/Xlib.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace kavindo::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+bool Eventually(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return condition();
+}
+
+int RunCommand(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// No key may be left down once the typing is over.
+bool NoKeyDown()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    char keys[32];
+    XQueryKeymap(display, keys);
+    XCloseDisplay(display);
+    return std::all_of(std::begin(keys), std::end(keys), [](char byte) { return byte == 0; });
+}
+
+struct TypingCase {
+    const char* label;
+    std::int32_t idType;
+    const char* serial;
+    const char* outid;
+    const char* name;
+    const char* prefix;
+    bool capsLock;
+    const char* layout;
+    std::string expected; // what arrives, after the Ctrl+Shift+1 chord
+};
+
+void PrintTo(const TypingCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class XTestTypingTest : public ::testing::TestWithParam<TypingCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through scripts/with-xvfb.sh";
+        std::filesystem::create_directories(m_workDir / "Log");
+        const TypingCase& c = GetParam();
+        if (c.layout) {
+            ASSERT_EQ(RunCommand({"/usr/bin/setxkbmap", c.layout}), 0);
+        }
+        startReceiver(c.capsLock);
+
+        ScanParams& p = m_thread.params();
+        p.Window = m_window;
+        p.Keys = std::make_shared<XTestKeyOutput>();
+        p.Speaker = std::make_shared<RecordingBeeper>();
+        p.settings.TimeSpan = 100;
+        p.settings.AutoAddEnter = true;
+        p.settings.IDType = c.idType;
+        if (c.prefix) {
+            p.settings.AutoAddPreSign = true;
+            std::snprintf(p.settings.PreSign, sizeof p.settings.PreSign, "%s", c.prefix);
+        }
+        m_window->setHandler([this](CardEvent event) {
+            ScanParams& params = m_thread.params();
+            if (event == CardEvent::CARD_EVT_READ)
+                params.OutputAllowed = 1;
+            params.HandledEvent->set();
+        });
+        ASSERT_EQ(StartReaderThread(m_thread), 1);
+        p.PauseEvent->reset();
+    }
+
+    void TearDown() override
+    {
+        StopReaderThread(m_thread);
+        if (m_receiver > 0) {
+            kill(m_receiver, SIGTERM);
+            waitpid(m_receiver, nullptr, 0);
+        }
+        if (GetParam().layout)
+            RunCommand({"/usr/bin/setxkbmap", "us"});
+    }
+
+    void startReceiver(bool capsLock)
+    {
+        std::vector<std::string> args = {KEY_RECEIVER_PATH, m_output.string()};
+        if (capsLock)
+            args.emplace_back("--caps-lock");
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&m_receiver, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(m_output.string() + ".ready"); }))
+            << "key-receiver did not get the focus";
+    }
+
+    std::string received() const { return ReadFile(m_output); }
+
+    TempDir m_stateDir;
+    ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_stateDir.path().string()};
+    TempDir m_workDir;
+    ScopedCurrentDir m_cwd{m_workDir.path()};
+    std::filesystem::path m_output = m_workDir / "received.txt";
+    pid_t m_receiver = 0;
+    std::shared_ptr<RecordingCardEventSink> m_window = std::make_shared<RecordingCardEventSink>();
+    ReaderThread m_thread;
+};
+
+TEST_P(XTestTypingTest, PlacedCardArrivesInTheFocusedWindow)
+{
+    const TypingCase& c = GetParam();
+    ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "place", "--serial", c.serial, "--customer", "1001", "--card", "52", "--outid",
+                   c.outid, "--name", c.name}),
+              0);
+    const std::string expected = "<Ctrl+Shift+1>" + c.expected + "\n";
+    EXPECT_TRUE(Eventually([&] { return received().size() >= expected.size(); })) << received();
+    // The card stays on the reader: nothing more may arrive, no key may repeat.
+    std::this_thread::sleep_for(milliseconds(700));
+    EXPECT_EQ(received(), expected);
+    EXPECT_TRUE(NoKeyDown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identifiers, XTestTypingTest,
+    ::testing::Values(
+        TypingCase{"PrefixCapitalsLowerCaseMinusSpace", 1, "1A2B3C4D", "Ab-1 z", "", "No-1", false, nullptr,
+                   "No1Ab-1 z"},
+        TypingCase{"CapsLockChangesNothing", 1, "1A2B3C4D", "Ab-1 z", "", nullptr, true, nullptr, "Ab-1 z"},
+        TypingCase{"OtherLayout", 1, "1A2B3C4D", "Yz-1/#", "", nullptr, false, "de", "Yz-1/#"},
+        TypingCase{"ChineseName", 7, "1A2B3C4D", "", "张三丰", nullptr, false, nullptr, "张三丰"},
+        TypingCase{"PunctuationAsItself", 1, "1A2B3C4D", "x@y.z_(1)+~", "", nullptr, false, nullptr, "x@y.z_(1)+~"},
+        TypingCase{"SignedSerial", 5, "80000001", "", "", nullptr, false, nullptr, "-2147483647"},
+        TypingCase{"HexSerial", 6, "00ABCDEF", "", "", nullptr, false, nullptr, "00ABCDEF"}));
+
+// Run against a server started without the XTest extension.
+TEST(XTestMissingTest, OutputFailsWithAReasonAndTheReaderGoesOn)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    const bool hasXTest = XQueryExtension(display, "XTEST", &opcode, &event, &error);
+    XCloseDisplay(display);
+    ASSERT_FALSE(hasXTest) << "this test needs a server without XTest";
+
+    XTestKeyOutput keys;
+    std::string reason;
+    EXPECT_FALSE(keys.begin(reason));
+    EXPECT_EQ(reason, "X服务器不支持XTest扩展");
+}
+
+} // namespace
+} // namespace kavindo::test
