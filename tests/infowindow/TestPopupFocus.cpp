@@ -12,6 +12,7 @@
 
 // Xlib's macros clash with Qt's names, so it comes last.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace kavindo;
 using namespace kavindo::test;
@@ -48,6 +49,29 @@ bool WindowManagerRuns()
     if (data)
         XFree(data);
     return rc == Success && count == 1;
+}
+
+// What every window manager reads before it gives a window the focus: the
+// input hint, and a user time of 0 for "do not activate on map".
+bool AsksNeverToBeFocused(const QWidget& popup)
+{
+    bool refusesInput = false;
+    if (XWMHints* hints = XGetWMHints(XDisplay(), popup.winId())) {
+        refusesInput = (hints->flags & InputHint) && !hints->input;
+        XFree(hints);
+    }
+    const Atom userTime = XInternAtom(XDisplay(), "_NET_WM_USER_TIME", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(XDisplay(), popup.winId(), userTime, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    const bool noUserTime = data && count == 1 && *reinterpret_cast<unsigned long*>(data) == 0;
+    if (data)
+        XFree(data);
+    return refusesInput && noUserTime;
 }
 
 // A window manager that is still starting can lose a map request (openbox
@@ -103,6 +127,8 @@ TEST(PopupFocus, PopupsLeaveTheFocusWithTheApplicationTheUserWorksIn)
     EXPECT_EQ(FocusedXWindow(), target.winId());
     EXPECT_EQ(QGuiApplication::focusWindow(), target.windowHandle());
     EXPECT_TRUE(target.hasFocus());
+    EXPECT_TRUE(AsksNeverToBeFocused(info));
+    EXPECT_TRUE(AsksNeverToBeFocused(tip));
     CurrentHolder = CardHolder{};
 }
 
