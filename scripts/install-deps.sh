@@ -8,6 +8,10 @@ packages=(
   g++ cmake ninja-build pkg-config
   # Qt 6: Core and Sql for the core library, Widgets for the windows
   qt6-base-dev
+  # Chinese texts of the information window and the message tip
+  fonts-wqy-microhei
+  # tests of the windows on a private X server, with a window manager
+  xvfb libx11-dev openbox
   # tests
   googletest libgtest-dev
   # card reading and output: XTest key output, ALSA tones, Xvfb and a keyboard

@@ -1,0 +1,135 @@
+#include "infowindow/CDlgMsgTip.h"
+#include "infowindow/CSysTip.h"
+#include "platform/fake/RecordingBeeper.h"
+#include "shell/CardHolder.h"
+
+#include "WidgetPixels.h"
+#include "support/TestEnvironment.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QWindow>
+
+// Xlib's macros clash with Qt's names, so it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace kavindo;
+using namespace kavindo::test;
+
+namespace {
+
+Display* XDisplay()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+}
+
+// The X server's own idea of the focus, not Qt's.
+unsigned long FocusedXWindow()
+{
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus(XDisplay(), &focused, &revertTo);
+    return focused;
+}
+
+// A window manager announces itself on the root window.
+bool WindowManagerRuns()
+{
+    const Atom check = XInternAtom(XDisplay(), "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0)
+        return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int rc = XGetWindowProperty(XDisplay(), DefaultRootWindow(XDisplay()), check, 0, 1, False,
+                                      AnyPropertyType, &type, &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    return rc == Success && count == 1;
+}
+
+// What every window manager reads before it gives a window the focus: the
+// input hint, and a user time of 0 for "do not activate on map".
+bool AsksNeverToBeFocused(const QWidget& popup)
+{
+    bool refusesInput = false;
+    if (XWMHints* hints = XGetWMHints(XDisplay(), popup.winId())) {
+        refusesInput = (hints->flags & InputHint) && !hints->input;
+        XFree(hints);
+    }
+    const Atom userTime = XInternAtom(XDisplay(), "_NET_WM_USER_TIME", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(XDisplay(), popup.winId(), userTime, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    const bool noUserTime = data && count == 1 && *reinterpret_cast<unsigned long*>(data) == 0;
+    if (data)
+        XFree(data);
+    return refusesInput && noUserTime;
+}
+
+// A window manager that is still starting can lose a map request (openbox
+// does): show the window again until it appears.
+bool ShowUntilExposed(QWidget& window)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        window.show();
+        if (WaitFor([&] { return window.windowHandle()->isExposed(); }, 2000))
+            return true;
+        window.hide();
+    }
+    return false;
+}
+
+TEST(PopupFocus, PopupsLeaveTheFocusWithTheApplicationTheUserWorksIn)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_TRUE(WaitFor(WindowManagerRuns, 20000)) << "no window manager on the display";
+    TempDir dir;
+    ScopedCurrentDir cwd(dir.path());
+
+    QLineEdit target;
+    target.resize(300, 40);
+    ASSERT_TRUE(ShowUntilExposed(target));
+    // As if the user had clicked into it: straight to the server, past the
+    // window manager's rules for programs that ask for the focus.
+    XSetInputFocus(XDisplay(), target.winId(), RevertToParent, CurrentTime);
+    ASSERT_TRUE(WaitFor([&] { return FocusedXWindow() == target.winId() && target.hasFocus(); }))
+        << "the receiving window never got the focus";
+
+    Settings settings;
+    settings.SHOW = true;
+    RecordingBeeper beeper;
+    CSysTip info(settings, beeper);
+    CDlgMsgTip tip;
+    CurrentHolder = CardHolder{};
+    CurrentHolder.Name = "赵六";
+    CurrentHolder.StatusText = "正常";
+
+    info.place();
+    info.fill();
+    info.showInfo();
+    tip.place();
+    tip.showTip("请到一卡通中心更新条码 !");
+    ASSERT_TRUE(WaitFor([&] { return info.windowHandle()->isExposed() && tip.windowHandle()->isExposed(); }));
+    // The same card again shows the window once more.
+    info.showInfo();
+    ASSERT_TRUE(WaitFor([&] { return info.windowHandle()->isExposed(); }));
+
+    // A window manager hands the focus over shortly after mapping; give it the chance.
+    EXPECT_FALSE(WaitFor([&] { return FocusedXWindow() != target.winId(); }, 1500));
+    EXPECT_EQ(FocusedXWindow(), target.winId());
+    EXPECT_EQ(QGuiApplication::focusWindow(), target.windowHandle());
+    EXPECT_TRUE(target.hasFocus());
+    EXPECT_TRUE(AsksNeverToBeFocused(info));
+    EXPECT_TRUE(AsksNeverToBeFocused(tip));
+    CurrentHolder = CardHolder{};
+}
+
+} // namespace
