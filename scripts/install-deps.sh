@@ -10,6 +10,9 @@ packages=(
   qt6-base-dev
   # tests
   googletest libgtest-dev
+  # Sorvane, the web-service client: HTTP and XML; its tests: a SOAP service
+  # that is not ours, clang's libFuzzer, Google Benchmark
+  libcurl4-openssl-dev libexpat1-dev python3-spyne clang libclang-rt-14-dev libbenchmark-dev
 )
 
 missing=()
