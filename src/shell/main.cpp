@@ -1,4 +1,5 @@
 #include "shell/SettingsReport.h"
+#include "shell/WebServiceCheck.h"
 
 #include <cstring>
 #include <iostream>
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     if (argc == 2 && std::strcmp(argv[1], "--check") == 0) {
         std::cout << kavindo::SettingsReport();
+        std::cout << kavindo::WebServiceCheck();
         return 0;
     }
     std::cerr << "usage: scan --check   (print the settings as the program loads them)\n";
