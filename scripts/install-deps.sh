@@ -17,6 +17,9 @@ packages=(
   # card reading and output: XTest key output, ALSA tones, Xvfb and a keyboard
   # layout switch for the end-to-end typing test, benchmarks
   libx11-dev libxtst-dev libasound2-dev xvfb x11-xkb-utils libbenchmark-dev
+  # Sorvane, the web-service client: HTTP and XML; its tests: a SOAP service
+  # that is not ours, clang's libFuzzer, Google Benchmark
+  libcurl4-openssl-dev libexpat1-dev python3-spyne clang libclang-rt-14-dev
 )
 
 missing=()

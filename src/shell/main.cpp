@@ -1,5 +1,6 @@
 #include "shell/CscanApp.h"
 #include "shell/SettingsReport.h"
+#include "shell/WebServiceCheck.h"
 
 #include <cstring>
 #include <iostream>
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
 {
     if (argc == 2 && std::strcmp(argv[1], "--check") == 0) {
         std::cout << kavindo::SettingsReport();
+        std::cout << kavindo::WebServiceCheck();
         return 0;
     }
     if (argc > 1) {

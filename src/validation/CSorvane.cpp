@@ -1,0 +1,82 @@
+#include "validation/CSorvane.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+namespace kavindo {
+
+namespace {
+
+constexpr int kExchangeFailed = -12;
+
+std::string LibraryPath(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path besideProgram = program.parent_path() / name;
+        if (std::filesystem::exists(besideProgram, ec))
+            return besideProgram.string();
+    }
+    return name;
+}
+
+template <class Function>
+Function Bound(void* module, const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(module, name));
+}
+
+} // namespace
+
+CSorvane::CSorvane(const std::string& libraryName)
+{
+    m_module = ::dlopen(LibraryPath(libraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_module) {
+        const char* reason = ::dlerror();
+        m_loadError = reason ? reason : libraryName + " cannot be loaded";
+        return;
+    }
+    bind();
+}
+
+CSorvane::~CSorvane()
+{
+    if (m_module)
+        ::dlclose(m_module);
+}
+
+void CSorvane::bind()
+{
+    m_xCustStatusFunc = Bound<xCustStatusFunc_t>(m_module, "xCustStatusFunc");
+    m_xGetCustPhoto = Bound<xGetCustPhoto_t>(m_module, "xGetCustPhoto");
+    m_xGetOtherCustInfo = Bound<xGetOtherCustInfo_t>(m_module, "xGetOtherCustInfo");
+    m_xGetByDeptCode = Bound<xGetByDeptCode_t>(m_module, "xGetByDeptCode");
+    m_xGetDealState = Bound<xGetDealState_t>(m_module, "xGetDealState");
+    m_xGetDeptName = Bound<xGetDeptName_t>(m_module, "xGetDeptName");
+}
+
+int CSorvane::CustStatus(const char* url, const char* outId, int cardNo, int appId) const
+{
+    return m_xCustStatusFunc ? m_xCustStatusFunc(url, outId, cardNo, appId) : kExchangeFailed;
+}
+
+int CSorvane::GetCustPhoto(const char* url, const char* outId, const char* photoPath, int appId) const
+{
+    return m_xGetCustPhoto ? m_xGetCustPhoto(url, outId, photoPath, appId) : kExchangeFailed;
+}
+
+int CSorvane::GetOtherCustInfo(const char* url, const char* outId, char* barcode, int appId) const
+{
+    return m_xGetOtherCustInfo ? m_xGetOtherCustInfo(url, outId, barcode, appId) : kExchangeFailed;
+}
+
+int CSorvane::GetDeptName(const char* url, const char* outId, char* deptName, int appId) const
+{
+    return m_xGetDeptName ? m_xGetDeptName(url, outId, deptName, appId) : kExchangeFailed;
+}
+
+} // namespace kavindo

@@ -1,0 +1,127 @@
+#include "ServiceFixture.h"
+
+#include "shell/StatusTexts.h"
+#include "validation/QueryCustomerService.h"
+
+#include <algorithm>
+
+using namespace kavindo;
+using namespace kavindo::test;
+
+namespace {
+
+class QueryCustomerServiceTest : public ServiceFixture {};
+
+struct StatusCase {
+    const char* serviceStatus;
+    std::string_view text;
+    std::int32_t outputAllowed;
+};
+
+TEST_F(QueryCustomerServiceTest, StatusCodeDecidesStatusTextAndOutput)
+{
+    const StatusCase cases[] = {
+        {"0", kStatusNormal, 1},           {"-1", kStatusBlackCard, 0},  {"-2", kStatusBlackCard, 0},
+        {"-3", kStatusLost, 0},            {"-4", kStatusOffBookCard, 0}, {"-5", kStatusWrongCardState, 0},
+        {"1", kStatusWrongCardState, 0},   {"4294967296", kStatusNormal, 1}, // low 32 bits are 0
+        {"oops", kStatusWrongCardState, 0}, // not a number: the exchange failed (-12)
+    };
+    for (const StatusCase& c : cases) {
+        answerStatus(c.serviceStatus);
+        m_outputAllowed = 1 - c.outputAllowed;
+        EXPECT_TRUE(QueryCustomerService(m_sorvane, m_settings, m_holder, m_outputAllowed));
+        EXPECT_EQ(m_holder.StatusText, c.text) << c.serviceStatus;
+        EXPECT_EQ(m_outputAllowed, c.outputAllowed) << c.serviceStatus;
+    }
+}
+
+TEST_F(QueryCustomerServiceTest, StatusCallCarriesOutIdCardNumberAndAppId)
+{
+    answerStatus("0");
+    m_holder.CardNo = "  0098x";
+    QueryCustomerService(m_sorvane, m_settings, m_holder, m_outputAllowed);
+    const std::string body = m_server.requests().front().body;
+    EXPECT_NE(body.find("<outID>20230001</outID><cardNo>98</cardNo><appid>42</appid>"), std::string::npos) << body;
+}
+
+TEST_F(QueryCustomerServiceTest, BarcodeAndDepartmentComeFromTheService)
+{
+    answerStatus("0");
+    answer("getOtherCusomterInfoNew", "<cusInfo_info><BARCODE>B%d-0001</BARCODE></cusInfo_info>");
+    answer("GetDeptNameByOutIDNew", "<GetDeptNameByOutIDNewResult>计算机学院</GetDeptNameByOutIDNewResult>");
+    QueryCustomerService(m_sorvane, m_settings, m_holder, m_outputAllowed);
+    EXPECT_EQ(m_holder.Barcode, "B%d-0001");
+    EXPECT_EQ(m_holder.DeptName, "计算机学院");
+    // Without DisplayPhoto no photo is asked for.
+    EXPECT_EQ(operations(),
+              (std::vector<std::string>{"GetCustStatusNew", "getOtherCusomterInfoNew", "GetDeptNameByOutIDNew"}));
+}
+
+TEST_F(QueryCustomerServiceTest, UnreachableServiceGivesWrongCardStateAndNothingElse)
+{
+    m_settings.DisplayPhoto = true;
+    const std::string closedUrl = [] {
+        LoopbackHttpServer gone([](const LoopbackHttpServer::Request&) { return std::nullopt; });
+        return gone.url();
+    }();
+    for (const std::string& url : {closedUrl, std::string("not a url")}) {
+        m_settings.SorvaneUrl = url;
+        m_holder.Barcode = "stale";
+        EXPECT_TRUE(QueryCustomerService(m_sorvane, m_settings, m_holder, m_outputAllowed));
+        EXPECT_EQ(m_holder.StatusText, kStatusWrongCardState) << url;
+        EXPECT_EQ(m_outputAllowed, 0);
+        EXPECT_EQ(m_holder.Barcode, "");
+        EXPECT_EQ(m_holder.DeptName, "from the card");
+        EXPECT_FALSE(std::filesystem::exists("Photos/20230001.jpg"));
+    }
+}
+
+TEST_F(QueryCustomerServiceTest, PhotoIsFetchedOnceIntoTheCache)
+{
+    m_settings.DisplayPhoto = true;
+    answerStatus("0");
+    answer("GetCustPhotonByOutIDNew", "<GetCustPhotonByOutIDNewResult><PHOTO>/9j/4A==</PHOTO></GetCustPhotonByOutIDNewResult>");
+    QueryCustomerService(m_sorvane, m_settings, m_holder, m_outputAllowed);
+    EXPECT_EQ(ReadFile("Photos/20230001.jpg"), "\xFF\xD8\xFF\xE0");
+    const auto first = operations();
+    EXPECT_EQ(std::count(first.begin(), first.end(), "GetCustPhotonByOutIDNew"), 1);
+
+    QueryCustomerService(m_sorvane, m_settings, m_holder, m_outputAllowed);
+    const auto asked = operations();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "GetCustPhotonByOutIDNew"), 1) << "an existing photo is never refreshed";
+}
+
+TEST_F(QueryCustomerServiceTest, OutIdThatLeavesThePhotoFolderGetsNoPhotoRequest)
+{
+    m_settings.DisplayPhoto = true;
+    answerStatus("0");
+    m_holder.OutID = "../../home/x";
+    QueryCustomerService(m_sorvane, m_settings, m_holder, m_outputAllowed);
+    const auto asked = operations();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "GetCustPhotonByOutIDNew"), 0);
+}
+
+TEST_F(QueryCustomerServiceTest, CardWithoutOutIdAsksForNoDepartment)
+{
+    answerStatus("0");
+    m_holder.OutID.clear();
+    QueryCustomerService(m_sorvane, m_settings, m_holder, m_outputAllowed);
+    EXPECT_EQ(operations(), (std::vector<std::string>{"GetCustStatusNew", "getOtherCusomterInfoNew"}));
+    EXPECT_EQ(m_holder.DeptName, "from the card");
+}
+
+TEST_F(QueryCustomerServiceTest, MissingLibraryCountsAsAFailedExchange)
+{
+    const CSorvane missing("libSorvaneMissing.so");
+    ASSERT_FALSE(missing.loaded());
+    EXPECT_NE(missing.loadError().find("libSorvaneMissing.so"), std::string::npos) << missing.loadError();
+    m_settings.DisplayPhoto = true;
+    EXPECT_TRUE(QueryCustomerService(missing, m_settings, m_holder, m_outputAllowed));
+    EXPECT_EQ(m_holder.StatusText, kStatusWrongCardState);
+    EXPECT_EQ(m_outputAllowed, 0);
+    EXPECT_EQ(m_holder.Barcode, "");
+    EXPECT_EQ(m_holder.DeptName, "from the card");
+    EXPECT_EQ(m_server.connections(), 0);
+}
+
+} // namespace
