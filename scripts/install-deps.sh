@@ -10,6 +10,11 @@ packages=(
   qt6-base-dev
   # tests
   googletest libgtest-dev
+  # identity database over ODBC: Qt's ODBC driver, FreeTDS for SQL Server, and the two
+  # engines the tests and the demo run against (SQLite embedded, a throwaway PostgreSQL)
+  unixodbc unixodbc-dev libqt6sql6-odbc tdsodbc odbc-postgresql libsqliteodbc postgresql sqlite3
+  # benchmarks
+  libbenchmark-dev
 )
 
 missing=()
