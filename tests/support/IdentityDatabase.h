@@ -142,6 +142,10 @@ public:
             if (!db.open())
                 throw std::runtime_error("cannot open the test database: " + db.lastError().text().toStdString());
         }
+        // One transaction for the whole set-up: a commit per statement makes
+        // SQLite wait for the disk some forty times.
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.transaction();
         if (engine == Engine::PostgreSQL) {
             exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE"));
             exec(QStringLiteral("CREATE SCHEMA public"));
@@ -151,6 +155,8 @@ public:
                 / (engine == Engine::SQLite ? "binary-columns.sqlite.sql" : "binary-columns.postgresql.sql"));
         runFile(IdentityDataDir() / "seed.sql");
         loadPhotos();
+        if (!db.commit())
+            throw std::runtime_error("cannot set the test database up: " + db.lastError().text().toStdString());
     }
     ~IdentityDatabase()
     {
