@@ -20,6 +20,9 @@ packages=(
   # Sorvane, the web-service client: HTTP and XML; its tests: a SOAP service
   # that is not ours, clang's libFuzzer, Google Benchmark
   libcurl4-openssl-dev libexpat1-dev python3-spyne clang libclang-rt-14-dev
+  # identity database over ODBC: Qt's ODBC driver, FreeTDS for SQL Server, and the two
+  # engines the tests and the demo run against (SQLite embedded, a throwaway PostgreSQL)
+  unixodbc unixodbc-dev libqt6sql6-odbc tdsodbc odbc-postgresql libsqliteodbc postgresql sqlite3
 )
 
 missing=()

@@ -10,7 +10,9 @@ scripts/build.sh build -DKAVINDO_BUILD_TESTS=OFF
 demo=build/demo
 mkdir -p "$demo"
 cp scripts/demo/DozeVO.Ini "$demo/DozeVO.Ini"
+scripts/build-identity-db.sh "$demo/identity.db"
+sed -i "s|^Database=.*|Database=$PWD/$demo/identity.db|" "$demo/DozeVO.Ini"
 export KAVINDO_SYSTEM_DIR=$PWD/$demo
 
 echo "== scan --check with the demo settings in $KAVINDO_SYSTEM_DIR"
-build/src/scan --check
+build/src/shell/scan --check

@@ -3,6 +3,7 @@
 #include "settings/LoadSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SiteKeys.h"
+#include "validation/OdbcConnectionString.h"
 
 #include <cstring>
 #include <filesystem>
@@ -70,6 +71,7 @@ void AddAutoInput(Report& r, const Settings& s)
 {
     const auto add = [&r](std::string_view key, const std::string& value) { r.add(kSectionAutoInput, key, value); };
     const auto number = [](std::int32_t n) { return std::to_string(n); };
+    const OdbcConnectionSettings connection = ReadOdbcConnectionSettings();
     add("MinMain", Flag(s.MinMain));
     add("AutoStart", Flag(StoredFlag("AutoStart")));
     add("AutoStartInput", Flag(s.AutoStartInput));
@@ -91,6 +93,8 @@ void AddAutoInput(Report& r, const Settings& s)
     add("SorvaneUrl", s.SorvaneUrl);
     add("DBServerName", ReadSetting(kSectionAutoInput, "DBServerName"));
     add("Database", ReadSetting(kSectionAutoInput, "Database"));
+    add(kKeyDBDriver, connection.driver);
+    add(kKeyDBAttributes, connection.attributes);
     add("DBUSER", StoredPresence("DBUSER"));
     add("DBPWD", StoredPresence("DBPWD"));
     add("DBConfirm", number(s.DBConfirm));

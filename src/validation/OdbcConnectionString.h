@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kavindo {
+
+// Section AUTOINPUT keys that name the ODBC driver of the identity database and
+// any further attributes it needs. The server, catalogue and credentials come
+// from DBServerName, Database, DBUSER and DBPWD.
+inline constexpr std::string_view kKeyDBDriver = "DBDriver";
+inline constexpr std::string_view kKeyDBAttributes = "DBAttributes";
+
+// SQL Server through FreeTDS, as the driver registers itself in odbcinst.ini;
+// TDS 7.3 is understood by SQL Server 2008 and every later release.
+inline constexpr std::string_view kDefaultDBDriver = "FreeTDS";
+inline constexpr std::string_view kDefaultDBAttributes = "Port=1433;TDS_Version=7.3";
+
+// What an identity-database connection is made of, credentials in the clear.
+struct OdbcConnectionSettings {
+    std::string driver;
+    std::string server;
+    std::string database;
+    std::string user;
+    std::string password;
+    // Extra "key=value;..." attributes, appended as they stand.
+    std::string attributes;
+
+    // The four values without which no connection is tried.
+    bool complete() const { return !server.empty() && !database.empty() && !user.empty() && !password.empty(); }
+};
+
+// Reads the keys from the settings file anew, unscrambling DBUSER and DBPWD;
+// DBDriver and DBAttributes fall back to the defaults above when missing.
+OdbcConnectionSettings ReadOdbcConnectionSettings();
+
+// A value as it may stand in a connection string: in braces, with "}" doubled,
+// when it holds a character that would otherwise end it or start another
+// attribute, so that no value can add attributes of its own.
+std::string OdbcValue(std::string_view value);
+
+// "Driver={...};Server=...;Database=...;Uid=...;Pwd=...;<attributes>".
+std::string BuildOdbcConnectionString(const OdbcConnectionSettings& settings);
+
+} // namespace kavindo
