@@ -88,6 +88,16 @@ void CSysTip::fill()
     update();
 }
 
+void CSysTip::setTexts(const InfoContent& texts)
+{
+    const Colour back = m_content.BackColor;
+    const Colour text = m_content.TextColor;
+    m_content = texts;
+    m_content.BackColor = back;
+    m_content.TextColor = text;
+    update();
+}
+
 void CSysTip::showInfo()
 {
     hide();

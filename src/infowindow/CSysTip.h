@@ -24,6 +24,9 @@ public:
     // CurrentHolder (its identifier as the handler chose it) and beeps for a
     // status that is not normal.
     void fill();
+    // Replaces the texts and the photo, keeping the colours: the main window's
+    // Esc shows sample data this way.
+    void setTexts(const InfoContent& texts);
     // Hides the window and shows it again on top, with its present content,
     // when SHOW is set. Hiding it again later is up to the caller.
     void showInfo();

@@ -1,7 +1,7 @@
 #include "shell/CardEventHandler.h"
 
 #include "settings/Settings.h"
-#include "shell/CardEvent.h"
+#include "platform/CardEventSink.h"
 #include "shell/CardEventHost.h"
 #include "shell/HolderValidation.h"
 #include "shell/StatusTexts.h"
@@ -9,6 +9,11 @@
 namespace kavindo {
 
 namespace {
+
+constexpr int Code(CardEvent event)
+{
+    return static_cast<int>(event);
+}
 
 constexpr std::int32_t kSourceWebService = 1;
 constexpr std::int32_t kSourceDatabase = 2;
@@ -28,35 +33,31 @@ CardEventHandler::CardEventHandler(const Settings& settings, CardHolder& holder,
 {
 }
 
-void CardEventHandler::handle(int code)
+void CardEventHandler::handle(int code, const std::string* notice)
 {
     m_host.keepFocusAway();
     m_host.placeInfoWindow();
     m_host.placeMessageTip();
     switch (code) {
-    case CARD_EVT_READ:
+    case Code(CardEvent::CARD_EVT_READ):
         handleNewCard();
         break;
-    case CARD_EVT_SAME:
+    case Code(CardEvent::CARD_EVT_SAME):
         showInfoWindowIfWanted();
         break;
-    case CARD_EVT_NOTICE:
-        m_host.showMessageTip(m_holder.StatusText);
+    case Code(CardEvent::CARD_EVT_NOTICE):
+        m_host.showMessageTip(notice ? *notice : m_holder.StatusText);
         return;
-    case CARD_EVT_RECONNECT:
-        if (m_validation.databaseConnecting())
-            return;
-        m_host.hideMessageTip();
-        if (m_validation.countReconnectRequest() > 4 && !m_validation.databaseConnected())
-            m_validation.connectDatabase();
+    case Code(CardEvent::CARD_EVT_RECONNECT):
+        m_validation.reconnectRequested();
         return;
-    case CARD_EVT_HOLD:
+    case Code(CardEvent::CARD_EVT_HOLD):
         m_host.setHold(true);
         break;
-    case CARD_EVT_RELEASE:
+    case Code(CardEvent::CARD_EVT_RELEASE):
         m_host.setHold(false);
         break;
-    case CARD_EVT_BARCODE:
+    case Code(CardEvent::CARD_EVT_BARCODE):
         m_host.raiseMessageTip();
         m_host.showMessageTip(kUpdateBarcode);
         return;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace kavindo {
 
@@ -22,7 +23,9 @@ public:
     CardEventHandler(const Settings& settings, CardHolder& holder, std::atomic<std::int32_t>& outputAllowed,
                      CardEventHost& host, HolderValidation& validation);
 
-    void handle(int code);
+    // notice: the text of a posted notice, when the sender gave its own copy;
+    // without it a notice shows the holder's status text.
+    void handle(int code, const std::string* notice = nullptr);
 
 private:
     void handleNewCard();

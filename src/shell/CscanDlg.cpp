@@ -1,16 +1,31 @@
 #include "shell/CscanDlg.h"
 
+#include "infowindow/CDlgMsgTip.h"
+#include "infowindow/CSysTip.h"
+#include "platform/alsa/AlsaBeeper.h"
+#include "platform/x11/X11ForegroundGuard.h"
+#include "platform/x11/XTestKeyOutput.h"
+#include "reader/ReaderGlobals.h"
 #include "settings/LoadSettings.h"
 #include "settings/SettingsFile.h"
 #include "shell/About.h"
+#include "shell/CardEventHandler.h"
 #include "shell/MainBitmap.h"
+#include "shell/QtCardEventSink.h"
+#include "shell/SampleHolder.h"
+#include "shell/ShellValidation.h"
+#include "shell/StatusTexts.h"
+#include "validation/CSorvane.h"
+#include "validation/IdentityConnection.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 namespace kavindo {
@@ -21,15 +36,30 @@ namespace {
 constexpr int kWindowSize = 48;
 constexpr double kOpacity = 153 / 255.0;
 constexpr int kTrayRetryMs = 2000;
+constexpr int kToggleBeepHz = 800;
+constexpr int kToggleBeepMs = 350;
+constexpr std::int32_t kSourceDatabase = 2;
 
 } // namespace
 
 CscanDlg::CscanDlg(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , m_beeper(std::make_shared<AlsaBeeper>())
+    , m_keys(std::make_shared<XTestKeyOutput>())
+    , m_tip(new CDlgMsgTip(this))
+    , m_info(new CSysTip(m_settings, *m_beeper, this))
+    , m_sorvane(std::make_unique<CSorvane>())
+    , m_connection(std::make_unique<IdentityConnection>(*m_tip))
+    , m_guard(new X11ForegroundGuard(this))
 {
     setWindowTitle(QStringLiteral("Kavindo"));
     setWindowIcon(QIcon(MainBitmap(64)));
     setFixedSize(kWindowSize, kWindowSize);
+    if (!m_sorvane->loaded())
+        QMessageBox::warning(nullptr, QStringLiteral("Kavindo"), QString::fromUtf8(kMessageSorvaneLoadFailed.data()));
+
+    m_hideInfoTimer.setSingleShot(true);
+    connect(&m_hideInfoTimer, &QTimer::timeout, m_info, &QWidget::hide);
     m_trayRetry.setInterval(kTrayRetryMs);
     connect(&m_trayRetry, &QTimer::timeout, this, [this] {
         if (hideInTray())
@@ -37,7 +67,10 @@ CscanDlg::CscanDlg(QWidget* parent)
     });
 }
 
-CscanDlg::~CscanDlg() = default;
+CscanDlg::~CscanDlg()
+{
+    stopReader();
+}
 
 bool CscanDlg::initialise()
 {
@@ -49,8 +82,21 @@ bool CscanDlg::initialise()
 
     QDir().mkpath(QStringLiteral("Log"));
     QDir().mkpath(QStringLiteral("Photos"));
+    CurrentHolder = CardHolder{};
+    CurrentHolder.CustomerID = "0";
+    CurrentHolder.PhotoName = "NoPhoto.jpg";
+    CurrentHolder.StatusText = kStatusPlaceCard;
 
     loadSettings();
+    if (m_settings.DBConfirm & kSourceDatabase)
+        m_connection->ConnectDatabase();
+    startReader();
+    // Output starts on exactly when AutoStartInput is set.
+    m_outputAction->setChecked(!m_settings.AutoStartInput);
+    toggleOutput();
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(screen.center() - rect().center());
     show();
     if (m_settings.MinMain && !hideInTray())
         m_trayRetry.start(); // no tray host yet: use one as soon as it appears
@@ -60,6 +106,9 @@ bool CscanDlg::initialise()
 void CscanDlg::createMenu()
 {
     m_menu = new QMenu(this);
+    m_outputAction = m_menu->addAction(QStringLiteral("输出信息"), this, &CscanDlg::toggleOutput);
+    m_outputAction->setStatusTip(QStringLiteral("启用或关闭识别编号的输出功能"));
+    m_outputAction->setCheckable(true);
     m_hideAction = m_menu->addAction(QStringLiteral("隐藏界面"), this, &CscanDlg::toggleHidden);
     m_hideAction->setStatusTip(QStringLiteral("隐藏显示到任务栏"));
     m_hideAction->setCheckable(true);
@@ -73,12 +122,46 @@ void CscanDlg::createMenu()
 void CscanDlg::loadSettings()
 {
     LoadSettings(m_settings, m_bindings);
+    USEHOOK = m_settings.USEHOOK;
     refreshMenu();
 }
 
 void CscanDlg::refreshMenu()
 {
     m_hideAction->setChecked(m_settings.MinMain);
+}
+
+bool CscanDlg::startReader()
+{
+    m_sink = std::make_shared<QtCardEventSink>(
+        this, [this](int code, const std::string* notice) { onCardEvent(code, notice); });
+    ScanParams& params = m_reader.params();
+    params.Window = m_sink;
+    params.ClipboardOwner = m_sink;
+    params.Keys = m_keys;
+    params.Speaker = m_beeper;
+    params.settings = m_settings;
+    return StartReaderThread(m_reader) == 1;
+}
+
+void CscanDlg::stopReader()
+{
+    // A reader thread waiting for this window must not keep it waiting in turn.
+    if (m_sink)
+        m_sink->cancel();
+    StopReaderThread(m_reader);
+}
+
+void CscanDlg::toggleOutput()
+{
+    ManualResetEvent& pause = *m_reader.params().PauseEvent;
+    // The action has already flipped its check mark: it shows the wanted state.
+    if (m_outputAction->isChecked())
+        pause.reset();
+    else
+        pause.set();
+    m_outputAction->setChecked(!pause.isSet());
+    m_beeper->beep(kToggleBeepHz, kToggleBeepMs);
 }
 
 bool CscanDlg::hideInTray()
@@ -122,14 +205,103 @@ void CscanDlg::showAbout()
     m_dialogBusy = false;
 }
 
+void CscanDlg::showSample()
+{
+    m_info->setTexts(SampleHolder());
+    m_info->show();
+    m_info->raise();
+    m_hideInfoTimer.start(CardEventHandler::kHideAfterMs);
+}
+
 void CscanDlg::shutdown()
 {
     if (m_shuttingDown)
         return;
     m_shuttingDown = true;
+    m_trayRetry.stop();
     m_tray->hide();
+    stopReader();
+    m_connection->Close();
     WriteSetting(kSectionAutoInput, "MinMain", m_minMain ? "TRUE" : "");
     QApplication::quit();
+}
+
+void CscanDlg::onCardEvent(int code, const std::string* notice)
+{
+    ShellValidation validation(*m_connection, *m_sorvane, m_settings, CurrentHolder,
+                               m_reader.params().OutputAllowed, *m_beeper);
+    CardEventHandler(m_settings, CurrentHolder, m_reader.params().OutputAllowed, *this, validation)
+        .handle(code, notice);
+}
+
+void CscanDlg::keepFocusAway()
+{
+    m_guard->keepFocusAway();
+}
+
+void CscanDlg::placeInfoWindow()
+{
+    m_info->place();
+}
+
+void CscanDlg::fillInfoWindow()
+{
+    m_info->fill();
+}
+
+void CscanDlg::hideInfoWindow()
+{
+    m_info->hide();
+}
+
+void CscanDlg::showInfoWindow()
+{
+    m_info->showInfo();
+}
+
+void CscanDlg::raiseInfoWindow()
+{
+    m_info->raise();
+    m_info->update();
+}
+
+void CscanDlg::restartHideTimer(int milliseconds)
+{
+    m_hideInfoTimer.start(milliseconds);
+}
+
+void CscanDlg::placeMessageTip()
+{
+    m_tip->place();
+}
+
+void CscanDlg::showMessageTip(std::string_view text)
+{
+    m_tip->showTip(text);
+}
+
+void CscanDlg::raiseMessageTip()
+{
+    m_tip->raise();
+}
+
+void CscanDlg::hideMessageTip()
+{
+    m_tip->hideTip();
+}
+
+void CscanDlg::setHold(bool hold)
+{
+    ManualResetEvent& event = *m_reader.params().HoldEvent;
+    if (hold)
+        event.set();
+    else
+        event.reset();
+}
+
+void CscanDlg::setHandled()
+{
+    m_reader.params().HandledEvent->set();
 }
 
 void CscanDlg::paintEvent(QPaintEvent*)
@@ -169,6 +341,11 @@ void CscanDlg::contextMenuEvent(QContextMenuEvent* event)
 
 void CscanDlg::keyPressEvent(QKeyEvent* event)
 {
+    // Esc does not close the program: it shows what the information window looks like.
+    if (event->key() == Qt::Key_Escape) {
+        showSample();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

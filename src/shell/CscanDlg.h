@@ -1,10 +1,15 @@
 #pragma once
 
+#include "reader/ReaderThread.h"
 #include "settings/ButtonBinding.h"
 #include "settings/Settings.h"
+#include "shell/CardEventHost.h"
 
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -12,10 +17,20 @@ class QSystemTrayIcon;
 
 namespace kavindo {
 
+class Beeper;
+class CDlgMsgTip;
+class CSorvane;
+class CSysTip;
+class IdentityConnection;
+class KeyOutput;
+class QtCardEventSink;
+class X11ForegroundGuard;
+
 // The program's main window: a small translucent picture the user can drag
-// around, the command menu behind it and behind the tray icon, and the owner of
-// everything that lives as long as the program.
-class CscanDlg : public QWidget {
+// around, the command menu behind it and behind the tray icon, the receiver of
+// the reader thread's card events, and the owner of everything that lives as
+// long as the program.
+class CscanDlg : public QWidget, private CardEventHost {
     Q_OBJECT
 public:
     explicit CscanDlg(QWidget* parent = nullptr);
@@ -27,7 +42,11 @@ public:
     const Settings& settings() const { return m_settings; }
     bool hiddenInTray() const { return m_minMain; }
 
+    // A card event from the reader thread or the deduction dialog.
+    void onCardEvent(int code, const std::string* notice);
+
 public slots:
+    void toggleOutput();
     void toggleHidden();
     void shutdown();
 
@@ -44,16 +63,45 @@ private:
     void createMenu();
     void refreshMenu();
     void loadSettings();
+    bool startReader();
+    void stopReader();
     bool hideInTray();
     void showFromTray();
     void showAbout();
+    void showSample();
+
+    // What the card-event handler does to the windows and the reader thread.
+    void keepFocusAway() override;
+    void placeInfoWindow() override;
+    void fillInfoWindow() override;
+    void hideInfoWindow() override;
+    void showInfoWindow() override;
+    void raiseInfoWindow() override;
+    void restartHideTimer(int milliseconds) override;
+    void placeMessageTip() override;
+    void showMessageTip(std::string_view text) override;
+    void raiseMessageTip() override;
+    void hideMessageTip() override;
+    void setHold(bool hold) override;
+    void setHandled() override;
 
     Settings m_settings;
     ButtonBindings m_bindings{};
+    std::shared_ptr<Beeper> m_beeper;
+    std::shared_ptr<KeyOutput> m_keys;
+    CDlgMsgTip* m_tip;
+    CSysTip* m_info;
+    std::unique_ptr<CSorvane> m_sorvane;
+    std::unique_ptr<IdentityConnection> m_connection;
+    ReaderThread m_reader;
+    std::shared_ptr<QtCardEventSink> m_sink;
+    X11ForegroundGuard* m_guard;
+    QTimer m_hideInfoTimer;
+    QTimer m_trayRetry;
     QMenu* m_menu = nullptr;
+    QAction* m_outputAction = nullptr;
     QAction* m_hideAction = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
-    QTimer m_trayRetry;
     bool m_dragging = false;
     bool m_dialogBusy = false;
     bool m_minMain = false;

@@ -10,10 +10,9 @@ public:
     virtual ~HolderValidation() = default;
 
     virtual bool databaseConnected() const = 0;
-    virtual bool databaseConnecting() const = 0;
     virtual void connectDatabase() = 0;
-    // Counts one reconnection request and gives the count before it.
-    virtual int countReconnectRequest() = 0;
+    // A request from outside to reconnect: counted, and acted on now and then.
+    virtual void reconnectRequested() = 0;
 
     virtual bool queryCustomerService() = 0;
     virtual bool queryCustomerNew() = 0;

@@ -1,7 +1,7 @@
 #include "shell/CardEventHandler.h"
 
 #include "settings/Settings.h"
-#include "shell/CardEvent.h"
+#include "platform/CardEventSink.h"
 #include "shell/CardEventHost.h"
 #include "shell/HolderValidation.h"
 
@@ -13,6 +13,11 @@
 using namespace kavindo;
 
 namespace {
+
+constexpr int Code(CardEvent event)
+{
+    return static_cast<int>(event);
+}
 
 // Records what the handler does to the windows and the reader thread.
 class RecordingHost : public CardEventHost {
@@ -38,20 +43,17 @@ public:
 class ScriptedValidation : public HolderValidation {
 public:
     bool connected = false;
-    bool connecting = false;
     bool connectSucceeds = false;
     bool lookupResult = false;
-    int reconnectCount = 0;
     std::vector<std::string> calls;
 
     bool databaseConnected() const override { return connected; }
-    bool databaseConnecting() const override { return connecting; }
     void connectDatabase() override
     {
         calls.push_back("connect");
         connected = connectSucceeds;
     }
-    int countReconnectRequest() override { return reconnectCount++; }
+    void reconnectRequested() override { calls.push_back("reconnect"); }
     bool queryCustomerService() override { return query("service"); }
     bool queryCustomerNew() override { return query("new"); }
     bool queryCustomerOld() override { return query("old"); }
@@ -100,7 +102,7 @@ TEST_P(NewCardDecision, LookupAndOutput)
     f.holder.StatusText = c.cardStatus;
     f.validation.lookupResult = c.lookupResult;
     f.validation.connectSucceeds = c.connectSucceeds;
-    f.handler.handle(CARD_EVT_READ);
+    f.handler.handle(Code(CardEvent::CARD_EVT_READ));
     EXPECT_EQ(f.validation.calls, c.expectedCalls);
     EXPECT_EQ(f.outputAllowed, c.expectedOutput);
 }
@@ -124,7 +126,7 @@ TEST(CardEventHandler, NewCardFillsShowsAndReleasesTheReader)
 {
     Fixture f;
     f.settings.SHOW = true;
-    f.handler.handle(CARD_EVT_READ);
+    f.handler.handle(Code(CardEvent::CARD_EVT_READ));
     EXPECT_EQ(f.host.calls, (std::vector<std::string>{"focus", "placeInfo", "placeTip", "fillInfo", "hideInfo",
                                                        "showInfo", "raiseInfo", "timer 3500", "handled"}));
 }
@@ -132,8 +134,8 @@ TEST(CardEventHandler, NewCardFillsShowsAndReleasesTheReader)
 TEST(CardEventHandler, WithoutShowTheWindowStaysHiddenButTheReaderIsReleased)
 {
     Fixture f;
-    f.handler.handle(CARD_EVT_READ);
-    f.handler.handle(CARD_EVT_SAME);
+    f.handler.handle(Code(CardEvent::CARD_EVT_READ));
+    f.handler.handle(Code(CardEvent::CARD_EVT_SAME));
     for (const auto& call : f.host.calls)
         EXPECT_NE(call, "showInfo");
     EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "handled"), 2);
@@ -155,7 +157,7 @@ TEST(CardEventHandler, IdentifierChosenAgainForSomeTypes)
         f.holder.Identifier = "from the reader";
         f.holder.IDCardNo = "110101199001011234";
         f.holder.Barcode = "B0042";
-        f.handler.handle(CARD_EVT_READ);
+        f.handler.handle(Code(CardEvent::CARD_EVT_READ));
         EXPECT_EQ(f.holder.Identifier, c.expected) << "IDType " << c.idType;
     }
 }
@@ -166,12 +168,12 @@ TEST(CardEventHandler, NoticesAndHoldCodes)
         int code;
         std::vector<std::string> tail;
     } cases[] = {
-        {CARD_EVT_SAME, {"raiseInfo", "timer 3500", "handled"}},
-        {CARD_EVT_NOTICE, {"tip 读卡失败"}},
+        {Code(CardEvent::CARD_EVT_SAME), {"raiseInfo", "timer 3500", "handled"}},
+        {Code(CardEvent::CARD_EVT_NOTICE), {"tip 读卡失败"}},
         {3, {"raiseInfo", "timer 3500", "handled"}},
-        {CARD_EVT_HOLD, {"hold", "raiseInfo", "timer 3500", "handled"}},
-        {CARD_EVT_RELEASE, {"release", "raiseInfo", "timer 3500", "handled"}},
-        {CARD_EVT_BARCODE, {"raiseTip", "tip 请到一卡通中心更新条码 !"}},
+        {Code(CardEvent::CARD_EVT_HOLD), {"hold", "raiseInfo", "timer 3500", "handled"}},
+        {Code(CardEvent::CARD_EVT_RELEASE), {"release", "raiseInfo", "timer 3500", "handled"}},
+        {Code(CardEvent::CARD_EVT_BARCODE), {"raiseTip", "tip 请到一卡通中心更新条码 !"}},
         {99, {"raiseInfo", "timer 3500", "handled"}},
     };
     for (const auto& c : cases) {
@@ -185,23 +187,21 @@ TEST(CardEventHandler, NoticesAndHoldCodes)
     }
 }
 
-TEST(CardEventHandler, SixthReconnectRequestConnects)
+TEST(CardEventHandler, ReconnectRequestGoesToTheConnection)
 {
     Fixture f;
-    for (int i = 0; i < 5; ++i)
-        f.handler.handle(CARD_EVT_RECONNECT);
-    EXPECT_TRUE(f.validation.calls.empty());
-    f.handler.handle(CARD_EVT_RECONNECT);
-    EXPECT_EQ(f.validation.calls, std::vector<std::string>{"connect"});
-    EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "hideTip"), 6);
+    f.handler.handle(Code(CardEvent::CARD_EVT_RECONNECT));
+    EXPECT_EQ(f.validation.calls, std::vector<std::string>{"reconnect"});
+    EXPECT_EQ(f.host.calls, (std::vector<std::string>{"focus", "placeInfo", "placeTip"}));
+}
 
-    Fixture connecting;
-    connecting.validation.connecting = true;
-    connecting.validation.reconnectCount = 9;
-    connecting.handler.handle(CARD_EVT_RECONNECT);
-    EXPECT_TRUE(connecting.validation.calls.empty());
-    EXPECT_EQ(connecting.validation.reconnectCount, 9);
-    EXPECT_EQ(std::count(connecting.host.calls.begin(), connecting.host.calls.end(), "hideTip"), 0);
+TEST(CardEventHandler, PostedNoticeShowsItsOwnText)
+{
+    Fixture f;
+    f.holder.StatusText = "changed since";
+    const std::string notice = "读卡失败";
+    f.handler.handle(Code(CardEvent::CARD_EVT_NOTICE), &notice);
+    EXPECT_EQ(f.host.calls.back(), "tip 读卡失败");
 }
 
 } // namespace
