@@ -31,6 +31,8 @@ SoapStatus FromParse(SoapResponseParser::Outcome outcome)
 CProxySorvaneT::CProxySorvaneT()
     : m_endpoint{"http://localhost/Sorvane", "localhost"}
 {
+    // The first client of the process prepares the network layer.
+    EnsureHttpReady();
 }
 
 bool CProxySorvaneT::SetUrl(const char* url)

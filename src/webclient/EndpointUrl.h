@@ -12,7 +12,8 @@ struct EndpointUrl {
     std::string host;
 };
 
-// The longest escaped URL that is accepted, the limit of the service's own clients.
+// The longest escaped URL that is accepted: longer ones are refused by common
+// HTTP stacks on the way anyway.
 inline constexpr std::size_t kMaxUrlLength = 2083;
 
 // Escapes the characters that are unsafe in a URL before the first "?" or "#"

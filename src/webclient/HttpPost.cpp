@@ -139,7 +139,6 @@ void EnsureHttpReady()
 HttpOutcome HttpPost(const EndpointUrl& endpoint, long timeoutMs, std::string_view soapAction,
                      const std::string& body, SoapResponseParser& parser)
 {
-    EnsureHttpReady();
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     const auto headers = HeaderLines(endpoint, soapAction, body.size());
     if (!curl || !headers)

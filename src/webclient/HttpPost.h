@@ -20,7 +20,8 @@ enum class HttpOutcome {
 HttpOutcome HttpPost(const EndpointUrl& endpoint, long timeoutMs, std::string_view soapAction,
                      const std::string& body, SoapResponseParser& parser);
 
-// Prepares libcurl once per process; its counterpart runs when the library is unloaded.
+// Prepares libcurl once per process, before the first client uses it; its
+// counterpart runs when the library is unloaded.
 void EnsureHttpReady();
 
 } // namespace ProxySorvane

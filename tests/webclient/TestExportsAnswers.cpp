@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <cstring>
 
 using namespace kavindo::test;
@@ -210,6 +212,29 @@ TEST_F(PhotoAnswers, FileThatCannotBeOpenedStillCountsTheBytes)
     answerPhoto("<PHOTO>" + Base64Of("abcdef") + "</PHOTO>");
     EXPECT_EQ(xGetCustPhoto(url().c_str(), "1", (m_dir / "missing-folder" / "1.jpg").c_str(), 42), 6);
     EXPECT_EQ(xGetCustPhoto(url().c_str(), "1", nullptr, 42), 6);
+}
+
+TEST(ConcurrentCalls, EachCallKeepsItsOwnAnswer)
+{
+    // The service echoes the card number as the status, so a call that got
+    // another call's answer would show.
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) -> std::optional<std::string> {
+        const std::size_t start = request.body.find("<cardNo>") + 8;
+        const std::string cardNo = request.body.substr(start, request.body.find('<', start) - start);
+        return HttpResponse(200, "OK", StatusBody(cardNo));
+    });
+    const std::string url = server.url();
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 5; ++i)
+                if (xCustStatusFunc(url.c_str(), "1", t * 100 + i, 42) != t * 100 + i)
+                    ++wrong;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(DealState, AlwaysMinusOne)
