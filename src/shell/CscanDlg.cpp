@@ -91,9 +91,7 @@ bool CscanDlg::initialise()
     if (m_settings.DBConfirm & kSourceDatabase)
         m_connection->ConnectDatabase();
     startReader();
-    // Output starts on exactly when AutoStartInput is set.
-    m_outputAction->setChecked(!m_settings.AutoStartInput);
-    toggleOutput();
+    setOutput(m_settings.AutoStartInput);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.center() - rect().center());
@@ -154,9 +152,13 @@ void CscanDlg::stopReader()
 
 void CscanDlg::toggleOutput()
 {
+    setOutput(m_reader.params().PauseEvent->isSet());
+}
+
+void CscanDlg::setOutput(bool on)
+{
     ManualResetEvent& pause = *m_reader.params().PauseEvent;
-    // The action has already flipped its check mark: it shows the wanted state.
-    if (m_outputAction->isChecked())
+    if (on)
         pause.reset();
     else
         pause.set();

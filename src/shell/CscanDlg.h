@@ -65,6 +65,7 @@ private:
     void loadSettings();
     bool startReader();
     void stopReader();
+    void setOutput(bool on);
     bool hideInTray();
     void showFromTray();
     void showAbout();
