@@ -7,6 +7,7 @@
 #include "reader/ReaderGlobals.h"
 #include "reader/ReaderThread.h"
 #include "shell/CardHolder.h"
+#include "support/PrintKeyEvent.h"
 #include "support/TestEnvironment.h"
 #include "SimState.h"
 
