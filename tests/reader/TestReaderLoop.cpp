@@ -82,8 +82,7 @@ TEST_F(ReaderLoopTest, PauseStopsPolling)
 TEST_F(ReaderLoopTest, ChangedPortReopensTheReaderWithinACycle)
 {
     place(card());
-    bool changed = false;
-    m_onEvent = [&](CardEvent event) {
+    m_onEvent = [this, changed = false](CardEvent event) mutable {
         // The window changes the port while the reader thread waits for it.
         if (event == CardEvent::CARD_EVT_SAME && !changed) {
             m_thread.params().settings.IDXComm = 3;
@@ -207,15 +206,14 @@ TEST_F(ReaderLoopTest, LostCardIsNotOutput)
     trelmo::SimCard c = card();
     c.status = 242;
     place(c);
-    std::vector<std::string> statuses;
-    m_onEvent = [&](CardEvent event) {
+    m_onEvent = [this](CardEvent event) {
         if (event == CardEvent::CARD_EVT_READ)
-            statuses.push_back(CurrentHolder.StatusText);
+            m_seen.push_back(CurrentHolder);
     };
     start();
     ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 2, std::chrono::seconds(20)));
     StopReaderThread(m_thread);
-    EXPECT_EQ(statuses.front(), "挂失卡");
+    EXPECT_EQ(m_seen.front().StatusText, "挂失卡");
     EXPECT_EQ(countCalls("RWD_Beep 300"), 0);
 }
 
@@ -224,16 +222,16 @@ TEST_F(ReaderLoopTest, CardWithoutIdentificationIsNoticedAndStillHandled)
     trelmo::SimCard c = card();
     c.ident = 1;
     place(c);
-    CardHolder seen;
-    m_onEvent = [&](CardEvent event) {
+    m_onEvent = [this](CardEvent event) {
         if (event == CardEvent::CARD_EVT_READ)
-            seen = CurrentHolder;
+            m_seen.push_back(CurrentHolder);
     };
     start();
     ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 1, std::chrono::seconds(20)));
     StopReaderThread(m_thread);
     const auto records = m_window->records();
     ASSERT_GE(records.size(), 2u);
+    const CardHolder& seen = m_seen.front();
     EXPECT_EQ(records[0].event, CardEvent::CARD_EVT_NOTICE);
     EXPECT_EQ(records[0].notice, "卡不具备身份识别功能");
     EXPECT_EQ(seen.StatusText, "正常");
@@ -249,7 +247,7 @@ TEST_F(ReaderLoopTest, WindowChangesToTheIdentifierAreTyped)
     ScanParams& p = m_thread.params();
     p.settings.AutoTriEnd = true;
     std::snprintf(p.settings.DeputyExtend, sizeof p.settings.DeputyExtend, "01");
-    m_onEvent = [&](CardEvent event) {
+    m_onEvent = [](CardEvent event) {
         if (event == CardEvent::CARD_EVT_READ)
             CurrentHolder.Identifier = "a-701";
     };
