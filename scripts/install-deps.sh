@@ -13,6 +13,8 @@ packages=(
   # card reading and output: XTest key output, ALSA tones, Xvfb and a keyboard
   # layout switch for the end-to-end typing test, benchmarks
   libx11-dev libxtst-dev libasound2-dev xvfb x11-xkb-utils libbenchmark-dev
+  # the reader records checked in their 32-bit layout
+  gcc-multilib
 )
 
 missing=()
