@@ -107,7 +107,12 @@ TEST_F(ReaderLoopTest, HoldKeepsTheThreadOffTheReaderAndTheNextCardGoesWithoutEn
     p.settings.IDType = 2;
     start();
     p.HoldEvent->set();
-    std::this_thread::sleep_for(milliseconds(300)); // a cycle begun before the hold may still poll
+    // A cycle begun before the hold may still poll; wait until the polls have stopped.
+    ASSERT_TRUE(eventually([&] {
+        const int polls = countCalls("FindCard 0");
+        std::this_thread::sleep_for(milliseconds(400));
+        return countCalls("FindCard 0") == polls;
+    }));
     const int pollsBefore = countCalls("FindCard 0");
     place(card());
     std::this_thread::sleep_for(milliseconds(800));
