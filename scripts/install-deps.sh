@@ -23,6 +23,8 @@ packages=(
   # identity database over ODBC: Qt's ODBC driver, FreeTDS for SQL Server, and the two
   # engines the tests and the demo run against (SQLite embedded, a throwaway PostgreSQL)
   unixodbc unixodbc-dev libqt6sql6-odbc tdsodbc odbc-postgresql libsqliteodbc postgresql sqlite3
+  # the reader records checked in their 32-bit layout
+  gcc-multilib
 )
 
 missing=()

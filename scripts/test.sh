@@ -9,5 +9,12 @@ scripts/install-deps.sh
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
+# The reader thread and its hand-over to the window under ThreadSanitizer: one
+# small extra build of just those tests.
+cmake -S . -B build-tsan -G Ninja -DKAVINDO_TSAN=ON -DCMAKE_BUILD_TYPE=Debug -DKAVINDO_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-tsan --target reader_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" \
+  -R '^(ReaderLoopTest|ReaderThreadTest|CardHandOverTest|Numbers/IgnoredCardTest)\.'
+
 scripts/build.sh build-asan -DKAVINDO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"

@@ -13,6 +13,7 @@ namespace kavindo {
 namespace {
 
 constexpr std::chrono::milliseconds kStopWait{2500};
+constexpr std::chrono::milliseconds kPumpInterval{10};
 constexpr int kToggleBeepHz = 800;
 constexpr int kToggleBeepMs = 350;
 // Nice values for "above normal" and "below normal". Raising the priority needs
@@ -30,6 +31,19 @@ void SetThreadNice(int threadId, int nice)
 {
     if (threadId > 0)
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), nice);
+}
+
+bool WaitStopped(const ManualResetEvent& stopped, const std::function<void()>& whileWaiting)
+{
+    if (!whileWaiting)
+        return stopped.wait(kStopWait);
+    const auto deadline = std::chrono::steady_clock::now() + kStopWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (stopped.wait(kPumpInterval))
+            return true;
+        whileWaiting();
+    }
+    return stopped.isSet();
 }
 
 } // namespace
@@ -53,7 +67,7 @@ ReaderThread::~ReaderThread()
 
 int StartReaderThread(ReaderThread& thread)
 {
-    if (thread.running())
+    if (thread.running() || !thread.m_params->Window)
         return 0;
     ScanParams& params = *thread.m_params;
     params.StopEvent = std::make_shared<ManualResetEvent>(false);
@@ -75,13 +89,13 @@ int StartReaderThread(ReaderThread& thread)
     return 1;
 }
 
-int StopReaderThread(ReaderThread& thread)
+int StopReaderThread(ReaderThread& thread, const std::function<void()>& whileWaiting)
 {
     if (thread.running()) {
         ScanParams& params = *thread.m_params;
         params.StopEvent->set();
         SetThreadNice(*thread.m_threadId, kBelowNormal);
-        if (params.StoppedEvent->wait(kStopWait)) {
+        if (WaitStopped(*params.StoppedEvent, whileWaiting)) {
             thread.m_thread.join();
         } else {
             thread.m_thread.detach();

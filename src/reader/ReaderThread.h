@@ -3,6 +3,7 @@
 #include "reader/ScanParams.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -27,7 +28,7 @@ public:
 
 private:
     friend int StartReaderThread(ReaderThread& thread);
-    friend int StopReaderThread(ReaderThread& thread);
+    friend int StopReaderThread(ReaderThread& thread, const std::function<void()>& whileWaiting);
 
     std::shared_ptr<ScanParams> m_params;
     std::shared_ptr<std::atomic<int>> m_threadId;
@@ -37,12 +38,17 @@ private:
 // Creates the events (StopEvent, StoppedEvent reset, PauseEvent, HandledEvent
 // set, a new HoldEvent reset) and starts ReaderThreadProc with priority above
 // normal. On success beeps 800 Hz for 350 ms and returns 1; returns 0 when the
-// thread cannot be created (or one already runs).
+// thread cannot be created, has no window to report to, or one already runs.
 int StartReaderThread(ReaderThread& thread);
 
 // Sets StopEvent, lowers the thread's priority and waits up to 2500 ms for
 // StoppedEvent; a thread that does not answer is abandoned (the reader stays
 // open then). In every case beeps 800 Hz for 350 ms and returns 1.
-int StopReaderThread(ReaderThread& thread);
+//
+// The thread may be blocked in a send to the window at that moment, and the
+// window's thread is the one waiting here. whileWaiting, when given, is called
+// every 10 ms of the wait to deliver such pending card events, so that the
+// thread can finish its cycle and stop instead of being abandoned.
+int StopReaderThread(ReaderThread& thread, const std::function<void()>& whileWaiting = {});
 
 } // namespace kavindo

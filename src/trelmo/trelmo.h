@@ -122,15 +122,20 @@ TRELMO_CHECK(offsetof(RWD_SYSWORKMODE, SiteDigits) == 84, "SiteDigits at 84");
 TRELMO_CHECK(sizeof(RWD_CUSTINFO) == 184, "RWD_CUSTINFO is 184 bytes");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, IdentFlag) == 8, "IdentFlag at 8");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, CustomerID) == 16, "CustomerID at 16");
+TRELMO_CHECK(offsetof(RWD_CUSTINFO, CardNo) == 20, "CardNo at 20");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, CardStatus) == 24, "CardStatus at 24");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, MedicalType) == 32, "MedicalType at 32");
+TRELMO_CHECK(offsetof(RWD_CUSTINFO, CardSeq) == 36, "CardSeq at 36");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, Amount) == 44, "Amount at 44");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, CardText) == 64, "CardText at 64");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, Text80) == 80, "Text80 at 80");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, Text108) == 108, "Text108 at 108");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, Text124) == 124, "Text124 at 124");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, Name) == 132, "Name at 132");
+TRELMO_CHECK(offsetof(RWD_CUSTINFO, OutID) == 136, "OutID at 136");
+TRELMO_CHECK(offsetof(RWD_CUSTINFO, IDCardNo) == 140, "IDCardNo at 140");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, Barcode) == 144, "Barcode at 144");
+TRELMO_CHECK(offsetof(RWD_CUSTINFO, Text168) == 168, "Text168 at 168");
 TRELMO_CHECK(offsetof(RWD_CUSTINFO, ErrorText) == 172, "ErrorText at 172");
 #undef TRELMO_CHECK
 #endif

@@ -7,6 +7,7 @@
 #include "reader/ReaderGlobals.h"
 #include "reader/ReaderThread.h"
 #include "shell/CardHolder.h"
+#include "support/PrintKeyEvent.h"
 #include "support/TestEnvironment.h"
 #include "SimState.h"
 
@@ -43,14 +44,13 @@ protected:
         m_window->setHandler([this](CardEvent event) { handle(event); });
     }
 
-    ~ReaderFixture() override
-    {
-        StopReaderThread(m_thread);
-        USEHOOK = false;
-    }
+    // The thread is stopped before anything of the test goes away.
+    void TearDown() override { StopReaderThread(m_thread); }
+
+    ~ReaderFixture() override { USEHOOK = false; }
 
     // The card-event handler of the window, run while the reader thread waits.
-    virtual void handle(CardEvent event)
+    void handle(CardEvent event)
     {
         ScanParams& p = m_thread.params();
         if (event == CardEvent::CARD_EVT_READ && m_allowOutput && CurrentHolder.StatusText == "正常")
@@ -128,7 +128,9 @@ protected:
     std::shared_ptr<RecordingClipboard> m_clipboard = std::make_shared<RecordingClipboard>();
     std::shared_ptr<RecordingBeeper> m_beeper = std::make_shared<RecordingBeeper>();
     bool m_allowOutput = true;
+    // Set before start(): what else the window does; what it saw, read after a stop.
     std::function<void(CardEvent)> m_onEvent;
+    std::vector<CardHolder> m_seen;
     ReaderThread m_thread;
 };
 

@@ -82,8 +82,7 @@ TEST_F(ReaderLoopTest, PauseStopsPolling)
 TEST_F(ReaderLoopTest, ChangedPortReopensTheReaderWithinACycle)
 {
     place(card());
-    bool changed = false;
-    m_onEvent = [&](CardEvent event) {
+    m_onEvent = [this, changed = false](CardEvent event) mutable {
         // The window changes the port while the reader thread waits for it.
         if (event == CardEvent::CARD_EVT_SAME && !changed) {
             m_thread.params().settings.IDXComm = 3;
@@ -108,7 +107,12 @@ TEST_F(ReaderLoopTest, HoldKeepsTheThreadOffTheReaderAndTheNextCardGoesWithoutEn
     p.settings.IDType = 2;
     start();
     p.HoldEvent->set();
-    std::this_thread::sleep_for(milliseconds(300)); // a cycle begun before the hold may still poll
+    // A cycle begun before the hold may still poll; wait until the polls have stopped.
+    ASSERT_TRUE(eventually([&] {
+        const int polls = countCalls("FindCard 0");
+        std::this_thread::sleep_for(milliseconds(400));
+        return countCalls("FindCard 0") == polls;
+    }));
     const int pollsBefore = countCalls("FindCard 0");
     place(card());
     std::this_thread::sleep_for(milliseconds(800));
@@ -195,9 +199,10 @@ TEST_F(ReaderLoopTest, RefusedOutputReadsTheCardAgain)
     ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 3, std::chrono::seconds(20)));
     StopReaderThread(m_thread);
     EXPECT_EQ(m_window->count(CardEvent::CARD_EVT_SAME), 0);
-    EXPECT_EQ(TypedKeys(*m_keys), std::vector<KeyEvent>(m_window->count(CardEvent::CARD_EVT_READ),
-                                                        KeyEvent::down(0x31)))
-        << "only the chords";
+    // Only the chords: one per handled read (the last read may have met the stop).
+    const std::vector<KeyEvent> typed = TypedKeys(*m_keys);
+    EXPECT_GE(typed.size(), 2u);
+    EXPECT_EQ(typed, std::vector<KeyEvent>(typed.size(), KeyEvent::down(0x31)));
     EXPECT_EQ(countCalls("RWD_Beep 300"), 0);
 }
 
@@ -206,15 +211,14 @@ TEST_F(ReaderLoopTest, LostCardIsNotOutput)
     trelmo::SimCard c = card();
     c.status = 242;
     place(c);
-    std::vector<std::string> statuses;
-    m_onEvent = [&](CardEvent event) {
+    m_onEvent = [this](CardEvent event) {
         if (event == CardEvent::CARD_EVT_READ)
-            statuses.push_back(CurrentHolder.StatusText);
+            m_seen.push_back(CurrentHolder);
     };
     start();
     ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 2, std::chrono::seconds(20)));
     StopReaderThread(m_thread);
-    EXPECT_EQ(statuses.front(), "挂失卡");
+    EXPECT_EQ(m_seen.front().StatusText, "挂失卡");
     EXPECT_EQ(countCalls("RWD_Beep 300"), 0);
 }
 
@@ -223,16 +227,16 @@ TEST_F(ReaderLoopTest, CardWithoutIdentificationIsNoticedAndStillHandled)
     trelmo::SimCard c = card();
     c.ident = 1;
     place(c);
-    CardHolder seen;
-    m_onEvent = [&](CardEvent event) {
+    m_onEvent = [this](CardEvent event) {
         if (event == CardEvent::CARD_EVT_READ)
-            seen = CurrentHolder;
+            m_seen.push_back(CurrentHolder);
     };
     start();
     ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 1, std::chrono::seconds(20)));
     StopReaderThread(m_thread);
     const auto records = m_window->records();
     ASSERT_GE(records.size(), 2u);
+    const CardHolder& seen = m_seen.front();
     EXPECT_EQ(records[0].event, CardEvent::CARD_EVT_NOTICE);
     EXPECT_EQ(records[0].notice, "卡不具备身份识别功能");
     EXPECT_EQ(seen.StatusText, "正常");
@@ -248,7 +252,7 @@ TEST_F(ReaderLoopTest, WindowChangesToTheIdentifierAreTyped)
     ScanParams& p = m_thread.params();
     p.settings.AutoTriEnd = true;
     std::snprintf(p.settings.DeputyExtend, sizeof p.settings.DeputyExtend, "01");
-    m_onEvent = [&](CardEvent event) {
+    m_onEvent = [](CardEvent event) {
         if (event == CardEvent::CARD_EVT_READ)
             CurrentHolder.Identifier = "a-701";
     };

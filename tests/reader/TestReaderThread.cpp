@@ -1,5 +1,8 @@
 #include "ReaderFixture.h"
 
+#include <future>
+#include <mutex>
+
 namespace kavindo::test {
 namespace {
 
@@ -85,6 +88,79 @@ TEST_F(ReaderThreadTest, ThreadHungInTheReaderIsAbandonedAndKeepsItsBlock)
     // And a new thread works as usual.
     start();
     EXPECT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 1, std::chrono::seconds(20)));
+}
+
+// A window whose card events wait in a queue until its own thread runs them,
+// as queued calls into a GUI thread do.
+class QueuedWindow : public CardEventSink {
+public:
+    bool send(CardEvent) override
+    {
+        std::promise<void> handled;
+        auto done = handled.get_future();
+        {
+            std::lock_guard lock(m_mutex);
+            m_pending.push_back(std::move(handled));
+        }
+        done.wait();
+        return true;
+    }
+    void post(CardEvent, std::string) override {}
+
+    // Runs on the window's thread: handles what is pending.
+    void deliver(ScanParams& params)
+    {
+        std::vector<std::promise<void>> pending;
+        {
+            std::lock_guard lock(m_mutex);
+            pending.swap(m_pending);
+        }
+        for (auto& handled : pending) {
+            params.HandledEvent->set();
+            handled.set_value();
+            ++delivered;
+        }
+    }
+
+    bool pending()
+    {
+        std::lock_guard lock(m_mutex);
+        return !m_pending.empty();
+    }
+
+    int delivered = 0;
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::promise<void>> m_pending;
+};
+
+TEST_F(ReaderThreadTest, StopDeliversPendingCardEventsInsteadOfAbandoningTheThread)
+{
+    auto window = std::make_shared<QueuedWindow>();
+    m_thread.params().Window = window;
+    place(card());
+    start();
+    ScanParams& params = m_thread.params();
+    // Play the window's thread until the card has been seen, then stop while
+    // the reader thread waits in a send.
+    ASSERT_TRUE(eventually([&] {
+        window->deliver(params);
+        return window->delivered >= 2;
+    }));
+    ASSERT_TRUE(eventually([&] { return window->pending(); }));
+    ScanParams* const block = &m_thread.params();
+    StopReaderThread(m_thread, [&] { window->deliver(params); });
+    EXPECT_EQ(&m_thread.params(), block) << "stopped in time, not abandoned";
+    EXPECT_TRUE(block->StoppedEvent->isSet());
+}
+
+TEST_F(ReaderThreadTest, NoThreadWithoutAWindow)
+{
+    m_thread.params().Window.reset();
+    EXPECT_EQ(StartReaderThread(m_thread), 0);
+    EXPECT_FALSE(m_thread.running());
+    EXPECT_TRUE(m_beeper->tones().empty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "reader/TypingRules.h"
+#include "support/PrintKeyEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -83,6 +83,15 @@ bool XTestKeyOutput::connect(std::string& reason)
         disconnect();
         return false;
     }
+    int opcode = 0;
+    if (!XkbQueryExtension(m_display, &opcode, &m_xkbEventBase, &error, &major, &minor)) {
+        reason = "X服务器不支持XKB扩展";
+        disconnect();
+        return false;
+    }
+    // Told when the keyboard map changes, so that it is read again only then.
+    const unsigned changes = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+    XkbSelectEvents(m_display, XkbUseCoreKbd, changes, changes);
     XSetErrorHandler(IgnoreXError);
     return true;
 }
@@ -102,12 +111,33 @@ bool XTestKeyOutput::begin(std::string& reason)
     if (!m_display && !connect(reason))
         return false;
     // The user may have switched layouts since the last identifier.
-    loadKeyboardMap();
+    if (keyboardChanged() || !m_keyboard)
+        loadKeyboardMap();
     if (!m_keyboard) {
         reason = "无法读取键盘布局";
         return false;
     }
+    loadKeyboardState();
     return true;
+}
+
+bool XTestKeyOutput::keyboardChanged()
+{
+    bool changed = false;
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        changed = changed || event.type == m_xkbEventBase;
+    }
+    return changed;
+}
+
+void XTestKeyOutput::loadKeyboardState()
+{
+    XkbStateRec state{};
+    XkbGetState(m_display, XkbUseCoreKbd, &state);
+    m_lockedModifiers = state.locked_mods;
+    m_group = state.group;
 }
 
 void XTestKeyOutput::loadKeyboardMap()
@@ -217,16 +247,14 @@ void XTestKeyOutput::typeKeysym(unsigned long keysym)
 // with the locked modifiers (Caps Lock, Num Lock) as they are.
 bool XTestKeyOutput::findKeysym(unsigned long keysym, Placement& placement)
 {
-    XkbStateRec state{};
-    XkbGetState(m_display, XkbUseCoreKbd, &state);
-    const unsigned locked = state.locked_mods;
+    const unsigned locked = m_lockedModifiers;
     bool found = false;
     int bestCost = 1 << 10;
     for (int keycode = m_keyboard->min_key_code; keycode <= m_keyboard->max_key_code; ++keycode) {
         const int groups = XkbKeyNumGroups(m_keyboard, keycode);
         if (groups == 0)
             continue;
-        const int group = state.group % groups;
+        const int group = m_group % groups;
         const XkbKeyTypePtr type = XkbKeyKeyType(m_keyboard, keycode, group);
         const int width = XkbKeyGroupWidth(m_keyboard, keycode, group);
         for (int level = 0; level < width; ++level) {

@@ -42,7 +42,9 @@ private:
 
     bool connect(std::string& reason);
     void disconnect();
+    bool keyboardChanged();
     void loadKeyboardMap();
+    void loadKeyboardState();
     void pressModifier(std::uint8_t key);
     void releaseModifier(std::uint8_t key);
     void pressShortcutKey(unsigned long keysym);
@@ -56,6 +58,9 @@ private:
 
     Display* m_display = nullptr;
     XkbDescPtr m_keyboard = nullptr;
+    int m_xkbEventBase = 0;
+    unsigned m_lockedModifiers = 0; // Caps Lock, Num Lock as they are while typing
+    int m_group = 0;
     unsigned m_typingModifiers = 0; // modifiers that may be held to reach a level
     std::vector<std::uint8_t> m_held; // modifier keycodes our events hold down
     std::vector<std::uint8_t> m_borrowed;

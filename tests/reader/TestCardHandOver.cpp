@@ -1,0 +1,171 @@
+// The hand-over between the reader thread and a window thread of its own, as
+// the main window does it: send blocks until the window thread has handled the
+// event, post queues a notice. Run under ThreadSanitizer by scripts/test.sh.
+#include "ReaderFixture.h"
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+
+namespace kavindo::test {
+namespace {
+
+// Delivers card events to a thread of its own, like a queued call into the
+// GUI thread: the window's handler runs there, never on the reader thread.
+class WindowThreadSink : public CardEventSink {
+public:
+    explicit WindowThreadSink(std::function<void(CardEvent, const std::string&)> handler)
+        : m_handler(std::move(handler))
+        , m_thread([this] { run(); })
+    {
+    }
+
+    ~WindowThreadSink() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    bool send(CardEvent event) override
+    {
+        std::promise<void> handled;
+        std::future<void> done = handled.get_future();
+        if (!push({event, {}, &handled}))
+            return false;
+        done.wait();
+        return true;
+    }
+
+    void post(CardEvent event, std::string notice) override { push({event, std::move(notice), nullptr}); }
+
+private:
+    struct Item {
+        CardEvent event;
+        std::string notice;
+        std::promise<void>* handled;
+    };
+
+    bool push(Item item)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return false;
+            m_items.push_back(std::move(item));
+        }
+        m_wake.notify_all();
+        return true;
+    }
+
+    void run()
+    {
+        for (;;) {
+            Item item;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_items.empty(); });
+                if (m_items.empty())
+                    return;
+                item = std::move(m_items.front());
+                m_items.pop_front();
+            }
+            m_handler(item.event, item.notice);
+            if (item.handled)
+                item.handled->set_value();
+        }
+    }
+
+    std::function<void(CardEvent, const std::string&)> m_handler;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Item> m_items;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+class CardHandOverTest : public ReaderFixture {
+protected:
+    // Runs on the window thread.
+    void windowHandles(CardEvent event, const std::string& notice)
+    {
+        ScanParams& p = m_thread.params();
+        if (event == CardEvent::CARD_EVT_READ) {
+            // What a lookup does: read the holder, change the identifier, decide.
+            std::lock_guard lock(m_seenMutex);
+            m_seenNames.push_back(CurrentHolder.Name);
+            CurrentHolder.Identifier = "id" + CurrentHolder.CustomerID;
+            CurrentHolder.StatusText = "正常";
+            p.OutputAllowed = 1;
+        }
+        if (event == CardEvent::CARD_EVT_NOTICE) {
+            std::lock_guard lock(m_seenMutex);
+            m_notices.push_back(notice);
+        }
+        if (event != CardEvent::CARD_EVT_NOTICE)
+            p.HandledEvent->set();
+    }
+
+    std::mutex m_seenMutex;
+    std::vector<std::string> m_seenNames;
+    std::vector<std::string> m_notices;
+};
+
+TEST_F(CardHandOverTest, EveryCardReachesTheWindowThreadAndItsChangesAreTyped)
+{
+    auto window = std::make_shared<WindowThreadSink>(
+        [this](CardEvent event, const std::string& notice) { windowHandles(event, notice); });
+    m_thread.params().Window = window;
+    start();
+    for (std::int32_t customer = 1; customer <= 3; ++customer) {
+        trelmo::SimCard c = card(0x100u + static_cast<std::uint32_t>(customer));
+        c.customer = customer;
+        c.name = "持卡人" + std::to_string(customer);
+        c.ident = customer == 2 ? 1 : 0; // a notice in the middle
+        place(c);
+        ASSERT_TRUE(eventually([&] { return countCalls("RWD_Beep 300") == customer; }));
+    }
+    StopReaderThread(m_thread);
+
+    std::lock_guard lock(m_seenMutex);
+    EXPECT_EQ(m_seenNames, (std::vector<std::string>{"持卡人1", "持卡人2", "持卡人3"}));
+    EXPECT_EQ(m_notices, std::vector<std::string>{"卡不具备身份识别功能"});
+    std::vector<KeyEvent> typed;
+    for (const KeyEvent& event : m_keys->events())
+        if (event.kind == KeyEvent::Kind::Down && event.key >= '0' && event.key <= 'Z' && event.key != '1')
+            typed.push_back(event);
+    EXPECT_EQ(typed, (std::vector<KeyEvent>{KeyEvent::down('I'), KeyEvent::down('D'), KeyEvent::down('I'),
+                                            KeyEvent::down('D'), KeyEvent::down('2'), KeyEvent::down('I'),
+                                            KeyEvent::down('D'), KeyEvent::down('3')}));
+}
+
+TEST_F(CardHandOverTest, NoticesCarryTheirOwnTextWhileTheReaderGoesOn)
+{
+    trelmo::ReaderFaults faults;
+    faults.logPolls = true;
+    faults.readError = "读卡失败";
+    setFaults(faults);
+    auto window = std::make_shared<WindowThreadSink>([this](CardEvent event, const std::string& notice) {
+        // A slow window: the reader thread has long rewritten StatusText by now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        windowHandles(event, notice);
+    });
+    m_thread.params().Window = window;
+    place(card());
+    start();
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(m_seenMutex);
+        return m_notices.size() >= 3;
+    }));
+    StopReaderThread(m_thread);
+    std::lock_guard lock(m_seenMutex);
+    for (const std::string& notice : m_notices)
+        EXPECT_EQ(notice, "读卡失败");
+}
+
+} // namespace
+} // namespace kavindo::test
