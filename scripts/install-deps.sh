@@ -10,13 +10,14 @@ packages=(
   qt6-base-dev
   # Chinese texts of the information window and the message tip
   fonts-wqy-microhei
-  # tests of the windows on a private X server, with a window manager
-  xvfb libx11-dev openbox
+  # tests of the windows on a private X server, with a window manager, a tray
+  # host and a driver for the program's message boxes; screenshots of the demo
+  xvfb libx11-dev openbox trayer xdotool imagemagick
   # tests
   googletest libgtest-dev
   # card reading and output: XTest key output, ALSA tones, Xvfb and a keyboard
   # layout switch for the end-to-end typing test, benchmarks
-  libx11-dev libxtst-dev libasound2-dev xvfb x11-xkb-utils libbenchmark-dev
+  libxtst-dev libasound2-dev x11-xkb-utils libbenchmark-dev
   # Sorvane, the web-service client: HTTP and XML; its tests: a SOAP service
   # that is not ours, clang's libFuzzer, Google Benchmark
   libcurl4-openssl-dev libexpat1-dev python3-spyne clang libclang-rt-14-dev

@@ -1,6 +1,7 @@
 #include "shell/CscanApp.h"
 
 #include "platform/SingleInstanceLock.h"
+#include "platform/alsa/AlsaBeeper.h"
 #include "shell/CscanDlg.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ int CscanApp::run(int argc, char* argv[])
 
     const SingleInstanceLock instance("Kavindo");
     if (instance.heldByAnother()) {
+        AlsaBeeper speaker; // kept until the message is answered, so the tone plays out
+        speaker.beep(300, 300);
         QMessageBox::information(nullptr, QStringLiteral("Kavindo"),
                                  QStringLiteral("Kavindo程序已经运行，请尝试从状态栏图标处继续运行！"));
         return 1;

@@ -166,6 +166,11 @@ void CscanDlg::setOutput(bool on)
     m_beeper->beep(kToggleBeepHz, kToggleBeepMs);
 }
 
+bool CscanDlg::trayIconVisible() const
+{
+    return m_tray && m_tray->isVisible();
+}
+
 bool CscanDlg::hideInTray()
 {
     // Without a tray host the window is the only way back to the menu: it stays.

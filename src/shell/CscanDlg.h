@@ -41,6 +41,7 @@ public:
 
     const Settings& settings() const { return m_settings; }
     bool hiddenInTray() const { return m_minMain; }
+    bool trayIconVisible() const;
 
     // A card event from the reader thread or the deduction dialog.
     void onCardEvent(int code, const std::string* notice);

@@ -42,8 +42,10 @@ X11ForegroundGuard::X11ForegroundGuard(QObject* parent)
 {
     m_watch.setInterval(kWatchIntervalMs);
     connect(&m_watch, &QTimer::timeout, this, &X11ForegroundGuard::rememberExternalFocus);
-    if (Connection())
+    if (Connection()) {
+        rememberExternalFocus(); // before any window of ours can have taken the focus
         m_watch.start();
+    }
 }
 
 void X11ForegroundGuard::rememberExternalFocus()

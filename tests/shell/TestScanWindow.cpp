@@ -1,0 +1,210 @@
+// The program's main window end to end on a private X server: the real reader
+// thread on the simulated reader, typing through XTest into another process's
+// window, the tray host, and a second start of the real program.
+#include "platform/SingleInstanceLock.h"
+#include "settings/SettingsFile.h"
+#include "shell/CscanDlg.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSystemTrayIcon>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+using namespace kavindo;
+using kavindo::test::ReadFile;
+using kavindo::test::ScopedEnv;
+using kavindo::test::TempDir;
+using kavindo::test::WriteFile;
+
+namespace {
+
+// Waits for a condition while the window's events are handled.
+bool Eventually(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+void KeepHandlingEvents(std::chrono::milliseconds time)
+{
+    Eventually([] { return false; }, std::chrono::duration_cast<std::chrono::seconds>(time));
+}
+
+pid_t Spawn(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+}
+
+// Exit code of a finished child, or -1 while it runs.
+int ExitCode(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+int RunCommand(const std::vector<std::string>& args)
+{
+    const pid_t pid = Spawn(args);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+std::string Output(const QStringList& command)
+{
+    QProcess process;
+    process.start(command.first(), command.mid(1));
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput().toStdString();
+}
+
+void Stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+}
+
+class ScanWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::permissions(m_runtime.path(), std::filesystem::perms::owner_all);
+        WriteFile(m_system / "DozeVO.Ini", "[AUTOINPUT]\nAutoStartInput=1\nAutoAddEnter=1\nIDType=1\nSHOW=true\n");
+        m_receiver = Spawn({KEY_RECEIVER_PATH, m_typed.string()});
+        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(m_typed.string() + ".ready"); }))
+            << "the receiving window did not get the focus";
+    }
+
+    void TearDown() override
+    {
+        Stop(m_receiver);
+        Stop(m_trayHost);
+        Eventually([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, std::chrono::seconds(10));
+    }
+
+    void startTrayHost()
+    {
+        m_trayHost = Spawn({"trayer"});
+        ASSERT_TRUE(Eventually([] { return QSystemTrayIcon::isSystemTrayAvailable(); })) << "no tray host";
+    }
+
+    void place(const std::string& outId)
+    {
+        ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "place", "--serial", "1A2B3C4D", "--customer", "1001", "--card", "42",
+                       "--outid", outId, "--name", "张三"}),
+                  0);
+    }
+
+    void removeCard() { ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "remove"}), 0); }
+
+    std::string typed() const { return ReadFile(m_typed); }
+
+    TempDir m_system;
+    TempDir m_work;
+    TempDir m_state;
+    TempDir m_runtime;
+    ScopedEnv m_systemEnv{"KAVINDO_SYSTEM_DIR", m_system.path().string()};
+    ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_state.path().string()};
+    ScopedEnv m_runtimeEnv{"XDG_RUNTIME_DIR", m_runtime.path().string()};
+    kavindo::test::ScopedCurrentDir m_cwd{m_work.path()};
+    std::filesystem::path m_typed = m_work / "typed.txt";
+    pid_t m_receiver = 0;
+    pid_t m_trayHost = 0;
+};
+
+TEST_F(ScanWindowTest, CardIsTypedIntoTheFocusedApplicationUntilOutputIsSwitchedOff)
+{
+    CscanDlg window;
+    ASSERT_TRUE(window.initialise());
+    place("S2026001");
+    EXPECT_TRUE(Eventually([&] { return typed().find("S2026001\n") != std::string::npos; })) << typed();
+    EXPECT_TRUE(std::filesystem::is_directory(m_work / "Log"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_work / "Photos"));
+
+    removeCard();
+    KeepHandlingEvents(std::chrono::seconds(2));
+    window.toggleOutput();
+    place("S2026002");
+    KeepHandlingEvents(std::chrono::seconds(3));
+    EXPECT_EQ(typed().find("S2026002"), std::string::npos) << "typed while output was off";
+
+    window.toggleOutput();
+    EXPECT_TRUE(Eventually([&] { return typed().find("S2026002\n") != std::string::npos; })) << typed();
+    window.shutdown();
+}
+
+TEST_F(ScanWindowTest, HidingNeedsATrayHostAndExitRemembersIt)
+{
+    {
+        CscanDlg window;
+        ASSERT_TRUE(window.initialise());
+        window.toggleHidden();
+        EXPECT_FALSE(window.hiddenInTray()) << "hidden without a tray to come back from";
+        EXPECT_TRUE(window.isVisible());
+        window.shutdown();
+        EXPECT_EQ(ReadSetting(kSectionAutoInput, "MinMain"), "");
+    }
+    startTrayHost();
+    {
+        CscanDlg window;
+        ASSERT_TRUE(window.initialise());
+        window.toggleHidden();
+        EXPECT_TRUE(window.hiddenInTray());
+        EXPECT_FALSE(window.isVisible());
+        window.shutdown();
+        EXPECT_FALSE(window.trayIconVisible());
+        EXPECT_EQ(ReadSetting(kSectionAutoInput, "MinMain"), "TRUE");
+    }
+    CscanDlg restarted;
+    ASSERT_TRUE(restarted.initialise());
+    EXPECT_TRUE(restarted.hiddenInTray()) << "MinMain starts hidden in the tray";
+    EXPECT_TRUE(restarted.trayIconVisible());
+    restarted.shutdown();
+}
+
+TEST_F(ScanWindowTest, SecondStartShowsTheMessageAndEnds)
+{
+    const SingleInstanceLock first("Kavindo");
+    ASSERT_FALSE(first.heldByAnother());
+    const pid_t second = Spawn({SCAN_PATH});
+    ASSERT_GT(second, 0);
+    std::string box;
+    ASSERT_TRUE(Eventually([&] {
+        box = Output({"xdotool", "search", "--name", "^Kavindo$"});
+        return !box.empty();
+    })) << "no message box";
+    EXPECT_EQ(ExitCode(second), -1) << "ended before the message was answered";
+    RunCommand({"xdotool", "windowfocus", box.substr(0, box.find('\n'))});
+    RunCommand({"xdotool", "key", "Return"});
+    int exitCode = -1;
+    EXPECT_TRUE(Eventually([&] { return (exitCode = ExitCode(second)) >= 0; }));
+    EXPECT_EQ(exitCode, 1);
+}
+
+} // namespace
