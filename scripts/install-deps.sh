@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev
   # tests
   googletest libgtest-dev
+  # a CJK font, so that dialogs drawn offscreen in tests measure Chinese text
+  fonts-wqy-microhei
 )
 
 missing=()
