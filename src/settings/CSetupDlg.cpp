@@ -245,6 +245,8 @@ QGroupBox* CSetupDlg::buildValidationGroup()
     edits->addRow(QStringLiteral("数据库登录用户名："),
                   addEdit(kDBUser, kScrambledLimit, EditValidator::Style::Plain, true));
     edits->addRow(QStringLiteral("登录密码："), addEdit(kDBPwd, kScrambledLimit, EditValidator::Style::Plain, true));
+    edits->addRow(QStringLiteral("ODBC驱动："), addEdit(kDBDriver, kReadLimit));
+    edits->addRow(QStringLiteral("连接属性："), addEdit(kDBAttributes, kReadLimit));
     auto* sources = new QHBoxLayout;
     const std::array<std::pair<int, QString>, 3> choices = {{{kSourceNone, QStringLiteral("不进行验证")},
                                                              {kSourceWebService, QStringLiteral("Sorvane验证")},
@@ -402,7 +404,7 @@ void CSetupDlg::applySourceRule()
     if (m_source != Source::WebService && m_source != Source::Database)
         m_source = Source::None;
     edit(kSorvaneUrl)->setEnabled(m_source == Source::WebService);
-    for (const int id : {kDBServerName, kDatabase, kDBUser, kDBPwd})
+    for (const int id : {kDBServerName, kDatabase, kDBUser, kDBPwd, kDBDriver, kDBAttributes})
         edit(id)->setEnabled(m_source == Source::Database);
     check(kNewFormat)->setEnabled(m_source == Source::Database);
     const int radio = kSourceNone + static_cast<int>(m_source);

@@ -118,6 +118,9 @@ void CSetupDlg::openCredentials()
     const ScrambleTable table = ReadSiteKeys().scrambleTable;
     edit(kDBUser)->setText(Unscrambled("DBUSER", table));
     edit(kDBPwd)->setText(Unscrambled("DBPWD", table));
+    // Empty: the database connection's built-in default applies.
+    edit(kDBDriver)->setText(ReadText("DBDriver"));
+    edit(kDBAttributes)->setText(ReadText("DBAttributes"));
     const QString url = ReadText("SorvaneUrl");
     if (!url.isEmpty())
         edit(kSorvaneUrl)->setText(url);

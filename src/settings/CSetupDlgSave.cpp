@@ -24,7 +24,7 @@ const QString kMessageTitle = QStringLiteral("Kavindo");
 
 // The edits in the order in which their input is checked, the order of the form.
 constexpr int kCheckedEdits[] = {kAppID,        kSysID,     kRegCode,  kLeft,        kUp,     kTermID, kServer,
-                                 kUser,         kCode,      kSorvaneUrl, kDBServerName, kDatabase, kDBUser, kDBPwd,
+                                 kUser,         kCode,      kSorvaneUrl, kDBServerName, kDatabase, kDBUser, kDBPwd, kDBDriver, kDBAttributes,
                                  kPreSign,      kDeputyExtend, kAddr0,  kAddr2,       kAddr1};
 
 constexpr int kTimeSpans[] = {500, 800, 1000, 2000, 3000};
@@ -165,6 +165,8 @@ bool CSetupDlg::writeAll(bool& autoStartChanged)
         w.put("Database", Text(edit(kDatabase)));
         w.scrambled("DBUSER", Text(edit(kDBUser)), table);
         w.scrambled("DBPWD", Text(edit(kDBPwd)), table);
+        w.put("DBDriver", Text(edit(kDBDriver)));
+        w.put("DBAttributes", Text(edit(kDBAttributes)));
     }
     const unsigned confirm = static_cast<unsigned>(m_source) + (check(kNewFormat)->isChecked() ? 4U : 0U);
     w.put("DBConfirm", std::to_string(confirm));

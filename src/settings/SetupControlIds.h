@@ -41,6 +41,9 @@ enum ControlId : int {
     kDatabase = 1037,
     kDBUser = 1038,
     kDBPwd = 1062,
+    // This platform's additions: the ODBC driver and its further attributes.
+    kDBDriver = 1104,
+    kDBAttributes = 1105,
     kSourceNone = 1005,
     kSourceWebService = 1006,
     kSourceDatabase = 1007,

@@ -45,7 +45,7 @@ TEST_F(SetupDlgTest, AFileWithoutKeysOpensWithEverythingOffAndTheLoadDefaults)
         EXPECT_EQ(edit(id)->text(), "*********") << id;
     }
     // Controls that only matter once their box or source is chosen.
-    for (const int id : {1012, 1010, 1035, 1066, 1017, 1083, 1090, 1099, 1033, 1030, 1037, 1038, 1062, 1008})
+    for (const int id : {1012, 1010, 1035, 1066, 1017, 1083, 1090, 1099, 1033, 1030, 1037, 1038, 1062, 1104, 1105, 1008})
         EXPECT_FALSE(m_dlg->findChild<QWidget*>(CSetupDlg::controlName(id))->isEnabled()) << id;
 
     const std::pair<int, QColor> samples[] = {
@@ -61,7 +61,7 @@ TEST_F(SetupDlgTest, AFileWithoutKeysOpensWithEverythingOffAndTheLoadDefaults)
 TEST_F(SetupDlgTest, OpeningShowsTheStoredValues)
 {
     writeSettings("[AUTOINPUT]\nAutoStart=0\nAutoAddEnter=yes\nTimeSpan=2000\nIDType=6\nCardMode=1\n"
-                  "SHOW=true\nLEFT=101\nUP=35\nLOGIN=true\nDBConfirm=6\nDBServerName=db.local\n"
+                  "SHOW=true\nLEFT=101\nUP=35\nLOGIN=true\nDBConfirm=6\nDBServerName=db.local\nDBDriver=SQLite3\n"
                   "DBUSER=" + Scrambled("kv") + "\nDBPWD=\nAddr1=abc\nUSEHOOK=true\n"
                   "[HOOK]\nButton1=收费\nButtonID1=66\nEdit1=55\nButton3=\nButtonID3=0\nEdit3=77\n");
     open();
@@ -79,6 +79,8 @@ TEST_F(SetupDlgTest, OpeningShowsTheStoredValues)
     EXPECT_TRUE(check(1008)->isChecked());
     EXPECT_TRUE(check(1008)->isEnabled());
     EXPECT_EQ(edit(1030)->text(), "db.local");
+    EXPECT_EQ(edit(1104)->text(), "SQLite3");
+    EXPECT_EQ(edit(1105)->text(), "");
     EXPECT_EQ(edit(1038)->text(), "kv");
     EXPECT_EQ(edit(1062)->text(), "");
     EXPECT_EQ(edit(1014)->text(), "abc");
@@ -156,16 +158,19 @@ TEST_F(SetupDlgTest, SourceAndNewFormatGiveDBConfirm)
 TEST_F(SetupDlgTest, OnlyTheChosenSourceWritesItsKeys)
 {
     const std::string stored = "[AUTOINPUT]\nSorvaneUrl=http://old/\nDBServerName=olddb\nDatabase=oldname\n"
+                               "DBDriver=FreeTDS\n"
                                "DBUSER=" + Scrambled("olduser") + "\nDBPWD=" + Scrambled("oldpwd") + "\n";
     writeSettings(stored);
     open();
     click(1006);
     edit(1033)->setText("http://new/");
     edit(1030)->setText("newdb");
+    edit(1104)->setText("SQLite3");
     click(1);
     ASSERT_TRUE(accepted());
     EXPECT_EQ(Auto("SorvaneUrl"), "http://new/");
     EXPECT_EQ(Auto("DBServerName"), "olddb");
+    EXPECT_EQ(Auto("DBDriver"), "FreeTDS");
     EXPECT_EQ(Unscrambled(Auto("DBPWD")), "oldpwd");
 
     writeSettings(stored);

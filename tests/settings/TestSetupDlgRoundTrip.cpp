@@ -47,6 +47,8 @@ TEST_F(SetupDlgRoundTripTest, EverySettingSavedLoadsBackAsSet)
     edit(1037)->setText("Identity");
     edit(1038)->setText("reader");
     edit(1062)->setText("s3cret");
+    edit(1104)->setText("PostgreSQL Unicode");
+    edit(1105)->setText("Port=5432;ByteaAsLongVarBinary=1");
     edit(1035)->setText("NO:");
     edit(1066)->setText("-1");
     edit(1003)->setText("10");
@@ -95,6 +97,8 @@ TEST_F(SetupDlgRoundTripTest, EverySettingSavedLoadsBackAsSet)
     EXPECT_EQ(Auto("Database"), "Identity");
     EXPECT_EQ(Unscrambled(Auto("DBUSER")), "reader");
     EXPECT_EQ(Unscrambled(Auto("DBPWD")), "s3cret");
+    EXPECT_EQ(Auto("DBDriver"), "PostgreSQL Unicode");
+    EXPECT_EQ(Auto("DBAttributes"), "Port=5432;ByteaAsLongVarBinary=1");
 
     // And the dialog opens again on what it saved.
     open();
