@@ -134,7 +134,13 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    // A read error (a folder in the file's place, a failing disk) throws from
+    // inside the stream buffer; it is a file that cannot be read, not a crash.
+    try {
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;
+    }
 }
 
 // The ending used for lines we add: the file's own when it has one.

@@ -143,6 +143,17 @@ TEST(IniFile, UnwritableLocationReportsFailure)
     EXPECT_FALSE(IniFile(dir / "plain-file" / "x.ini").write("S", "A", "1"));
 }
 
+// A folder in the file's place cannot be read: it reads as a missing file and
+// is never replaced by a write.
+TEST(IniFile, AFolderInTheFilesPlaceReadsEmptyAndIsNotWritten)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "x.ini");
+    EXPECT_EQ(IniFile(dir / "x.ini").read("S", "A"), "");
+    EXPECT_FALSE(IniFile(dir / "x.ini").write("S", "A", "1"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "x.ini"));
+}
+
 TEST(IniFile, AReaderNeverSeesAHalfWrittenFile)
 {
     TempDir dir;

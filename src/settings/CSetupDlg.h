@@ -1,0 +1,105 @@
+#pragma once
+
+#include "settings/ButtonBinding.h"
+#include "settings/EditValidator.h"
+#include "settings/SetupColourKeys.h"
+
+#include <QDialog>
+
+#include <array>
+#include <unordered_map>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QScrollArea;
+
+namespace kavindo {
+
+// The settings dialog: shows the settings file, lets the user change it, and on
+// "保存退出" writes it back and ends with Accepted; "取消" (or Escape) ends with
+// Rejected and writes nothing. It never touches the loaded Settings record: after
+// Accepted the caller reloads and applies the file.
+//
+// Controls carry the object name "ctl" + their number (controlName()), the
+// numbers the rest of the system and its documentation use for them.
+class CSetupDlg : public QDialog {
+    Q_OBJECT
+public:
+    // bindings: the program's button bindings; opening reloads them from the
+    // file, and saving with "启用监控" ticked writes them.
+    explicit CSetupDlg(ButtonBindings& bindings, QWidget* parent = nullptr);
+
+    static QString controlName(int id);
+
+    // Sizes the dialog to show the whole form where the screen's free area allows,
+    // scrolling where it does not, and centres it there.
+    void fitToScreen(const QRect& available);
+
+public slots:
+    // Checks the input, then saves; stays open when either fails.
+    void accept() override;
+
+private:
+    enum class Source { None = 0, WebService = 1, Database = 2 };
+
+    struct ColourSlot {
+        Colour value = 0;
+        QLabel* sample = nullptr;
+    };
+
+    // Building the controls (CSetupDlg.cpp).
+    QWidget* buildForm();
+    QGroupBox* buildStartGroup();
+    QGroupBox* buildGeneralGroup();
+    QGroupBox* buildHolderGroup();
+    QGroupBox* buildMonitorGroup();
+    QGroupBox* buildLoginGroup();
+    QGroupBox* buildValidationGroup();
+    QGroupBox* buildColourGroup(bool background);
+    QGroupBox* buildMiscGroup();
+    QCheckBox* addCheck(int id, const QString& text);
+    QLineEdit* addEdit(int id, int maxBytes, EditValidator::Style style = EditValidator::Style::Plain,
+                       bool masked = false);
+    QComboBox* addList(int id, const QStringList& items);
+    void registerControl(int id, QWidget* control);
+
+    QCheckBox* check(int id) const;
+    QLineEdit* edit(int id) const;
+    QComboBox* list(int id) const;
+
+    // Enabling rules and colours (CSetupDlg.cpp).
+    void applyHolderRule(bool moveFocus);
+    void applyLoginRule();
+    void applyMonitorRule();
+    void applySourceRule();
+    void chooseSource(Source source);
+    void chooseColour(std::size_t slot);
+    void restoreColours();
+    void showColour(std::size_t slot);
+
+    // Opening (CSetupDlgOpen.cpp).
+    void openFromFile();
+    void openCredentials();
+    void openSource();
+    void openBindings();
+    void openPlacement();
+    void openCardMode();
+    void openColours();
+
+    // Saving (CSetupDlgSave.cpp).
+    bool checkInput();
+    bool refuse(QLineEdit* offender, const QString& message);
+    bool writeAll(bool& autoStartChanged);
+
+    ButtonBindings& m_bindings;
+    std::unordered_map<int, QWidget*> m_controls;
+    std::array<ColourSlot, kSetupColourKeys.size()> m_colours{};
+    Source m_source = Source::None;
+    QScrollArea* m_scroll = nullptr;
+};
+
+} // namespace kavindo

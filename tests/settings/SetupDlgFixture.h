@@ -1,0 +1,66 @@
+#pragma once
+
+#include "settings/CSetupDlg.h"
+#include "settings/ScrambleText.h"
+#include "settings/SettingsFile.h"
+#include "settings/SiteKeys.h"
+#include "support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <memory>
+
+namespace kavindo::test {
+
+// A settings dialog on a private settings folder and a private autostart folder.
+class SetupDlgFixture : public SettingsFixture {
+protected:
+    TempDir m_autoStartDir;
+    ScopedEnv m_autoStartEnv{"KAVINDO_AUTOSTART_DIR", m_autoStartDir.path().string()};
+    ButtonBindings m_bindings{};
+    std::unique_ptr<CSetupDlg> m_dlg;
+
+    CSetupDlg& open()
+    {
+        m_dlg = std::make_unique<CSetupDlg>(m_bindings);
+        m_dlg->show();
+        return *m_dlg;
+    }
+
+    template <typename Control>
+    Control* control(int id) const
+    {
+        auto* found = m_dlg->findChild<Control*>(CSetupDlg::controlName(id));
+        if (!found)
+            ADD_FAILURE() << "no control " << id;
+        return found;
+    }
+    QCheckBox* check(int id) const { return control<QCheckBox>(id); }
+    QLineEdit* edit(int id) const { return control<QLineEdit>(id); }
+    QComboBox* list(int id) const { return control<QComboBox>(id); }
+    QLabel* label(int id) const { return control<QLabel>(id); }
+    void click(int id) const { control<QAbstractButton>(id)->click(); }
+
+    bool accepted() const { return m_dlg->result() == QDialog::Accepted; }
+
+    static std::string Scrambled(const std::string& plain)
+    {
+        std::string out;
+        ScrambleText(plain, ScrambleDirection::Scramble, out, ReadSiteKeys().scrambleTable);
+        return out;
+    }
+    static std::string Unscrambled(const std::string& stored)
+    {
+        std::string out;
+        ScrambleText(stored, ScrambleDirection::Unscramble, out, ReadSiteKeys().scrambleTable);
+        return out;
+    }
+    static std::string Auto(const char* key) { return ReadSetting(kSectionAutoInput, key); }
+};
+
+} // namespace kavindo::test
