@@ -8,8 +8,8 @@ class ForegroundGuard {
 public:
     virtual ~ForegroundGuard() = default;
 
-    // When one of our windows holds the focus, hands it back to the application
-    // that had it last, or to the desktop when there was none.
+    // When one of our windows holds the focus, or none does, hands it back to
+    // the application that had it last, or to the desktop when there was none.
     virtual void keepFocusAway() = 0;
 };
 

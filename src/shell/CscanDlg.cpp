@@ -6,6 +6,7 @@
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "reader/ReaderGlobals.h"
+#include "settings/CSetupDlg.h"
 #include "settings/LoadSettings.h"
 #include "settings/SettingsFile.h"
 #include "shell/About.h"
@@ -111,6 +112,9 @@ void CscanDlg::createMenu()
     m_hideAction->setStatusTip(QStringLiteral("隐藏显示到任务栏"));
     m_hideAction->setCheckable(true);
     m_menu->addSeparator();
+    QAction* settings = m_menu->addAction(QStringLiteral("设置选项"), this, &CscanDlg::openSettings);
+    settings->setStatusTip(QStringLiteral("设置Kavindo的选项"));
+    m_menu->addSeparator();
     QAction* about = m_menu->addAction(QStringLiteral("关于"), this, &CscanDlg::showAbout);
     about->setStatusTip(QStringLiteral("查看程序相关信息"));
     QAction* exit = m_menu->addAction(QStringLiteral("退出"), this, &CscanDlg::shutdown);
@@ -210,6 +214,35 @@ void CscanDlg::showAbout()
     About about(this);
     about.exec();
     m_dialogBusy = false;
+}
+
+void CscanDlg::openSettings()
+{
+    if (m_dialogBusy)
+        return;
+    m_dialogBusy = true;
+    // No card is read while the dialog is open; afterwards output is as it was.
+    const bool wasPaused = m_reader.params().PauseEvent->isSet();
+    m_reader.params().PauseEvent->set();
+
+    CSetupDlg dialog(m_bindings, this);
+    if (dialog.exec() == QDialog::Accepted)
+        applySavedSettings();
+
+    if (m_reader.running() && !wasPaused)
+        m_reader.params().PauseEvent->reset();
+    m_dialogBusy = false;
+}
+
+// The dialog only wrote the file: the reader thread is restarted on what it wrote.
+void CscanDlg::applySavedSettings()
+{
+    m_tip->hideTip();
+    stopReader();
+    loadSettings();
+    if (m_settings.DBConfirm & kSourceDatabase)
+        m_connection->ConnectDatabase();
+    startReader();
 }
 
 void CscanDlg::showSample()

@@ -48,6 +48,7 @@ public:
 
 public slots:
     void toggleOutput();
+    void openSettings();
     void toggleHidden();
     void shutdown();
 
@@ -67,6 +68,7 @@ private:
     bool startReader();
     void stopReader();
     void setOutput(bool on);
+    void applySavedSettings();
     bool hideInTray();
     void showFromTray();
     void showAbout();

@@ -2,11 +2,15 @@
 // thread on the simulated reader, typing through XTest into another process's
 // window, the tray host, and a second start of the real program.
 #include "platform/SingleInstanceLock.h"
+#include "settings/CSetupDlg.h"
 #include "settings/SettingsFile.h"
 #include "shell/CscanDlg.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QProcess>
 #include <QSystemTrayIcon>
 
@@ -156,6 +160,33 @@ TEST_F(ScanWindowTest, CardIsTypedIntoTheFocusedApplicationUntilOutputIsSwitched
 
     window.toggleOutput();
     EXPECT_TRUE(Eventually([&] { return typed().find("S2026002\n") != std::string::npos; })) << typed();
+    window.shutdown();
+}
+
+TEST_F(ScanWindowTest, SavedSettingsApplyToTheNextCardWithoutARestart)
+{
+    CscanDlg window;
+    ASSERT_TRUE(window.initialise());
+    place("S2026001");
+    ASSERT_TRUE(Eventually([&] { return typed().find("S2026001\n") != std::string::npos; })) << typed();
+    removeCard();
+
+    // The dialog is modal: answer it from the event loop it runs.
+    QTimer::singleShot(500, [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<CSetupDlg*>(top)) {
+                dialog->findChild<QComboBox*>(CSetupDlg::controlName(1031))->setCurrentIndex(2);
+                dialog->findChild<QPushButton*>(CSetupDlg::controlName(1))->click();
+            }
+        }
+    });
+    window.openSettings();
+    EXPECT_EQ(window.settings().IDType, 2);
+
+    place("S2026002");
+    EXPECT_TRUE(Eventually([&] { return typed().find("42\n", typed().find("S2026001\n") + 9) != std::string::npos; }))
+        << "the card number, not the student number: " << typed();
+    EXPECT_EQ(typed().find("S2026002"), std::string::npos);
     window.shutdown();
 }
 

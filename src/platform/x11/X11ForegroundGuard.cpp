@@ -64,7 +64,11 @@ void X11ForegroundGuard::keepFocusAway()
     if (!c)
         return;
     rememberExternalFocus();
-    if (!isOurs(FocusedWindow(c)))
+    // Ours, or nobody's: a dialog of ours that just closed leaves the focus with
+    // the root window, where typed keys would be lost.
+    const std::uint32_t focus = FocusedWindow(c);
+    const bool nobodys = focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == RootWindow(c);
+    if (!nobodys && !isOurs(focus))
         return;
     const std::uint32_t target = m_lastExternal != 0 && exists(m_lastExternal) ? m_lastExternal : RootWindow(c);
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME);
