@@ -1,31 +1,47 @@
 #!/usr/bin/env bash
-# Runs a command against a private Xvfb: scripts/with-xvfb.sh COMMAND [ARGS...]
-# The server picks a free display itself, listens on no network port, and is
-# stopped when the command ends, however it ends.
+# Runs a command against a private X server:
+#   scripts/with-xvfb.sh [--window-manager] COMMAND [ARGS...]
+# The server picks a free display itself and listens on no network port; with
+# --window-manager an openbox session manages its windows, as on a desktop.
+# Both are stopped when the command ends, however it ends.
+# XVFB_ARGS adds server options, for example "-extension XTEST" to run without it.
 set -euo pipefail
 
-displayfile=$(mktemp)
-xvfb_pid=
+with_wm=0
+if [[ ${1:-} == --window-manager ]]; then
+  with_wm=1
+  shift
+fi
+
+work=$(mktemp -d)
+pids=()
 cleanup() {
-  if [[ -n $xvfb_pid ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -f "$displayfile"
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
 
-# XVFB_ARGS adds server options, for example "-extension XTEST" to run without it.
+# Xvfb writes the display number it chose to the descriptor once it accepts clients.
+mkfifo "$work/display"
 # shellcheck disable=SC2086
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 ${XVFB_ARGS:-} 3>"$displayfile" 2>/dev/null &
-xvfb_pid=$!
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 ${XVFB_ARGS:-} 3>"$work/display" 2>"$work/xvfb.log" &
+pids=($!)
+if ! read -r -t 30 display <"$work/display"; then
+  echo "with-xvfb: Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
 
-for _ in $(seq 1 300); do
-  [[ -s $displayfile ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[[ -s $displayfile ]] || { echo "with-xvfb: Xvfb gave no display in 30 s" >&2; exit 1; }
+if ((with_wm)); then
+  # Its settings and caches stay in the throwaway folder.
+  XDG_CONFIG_HOME=$work XDG_CACHE_HOME=$work XDG_DATA_HOME=$work \
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+  pids=($! "${pids[@]}")
+fi
 
-export DISPLAY=":$(head -n1 "$displayfile")"
-"$@"
+QT_QPA_PLATFORM=xcb "$@"
