@@ -12,7 +12,7 @@ packages=(
   fonts-wqy-microhei
   # tests of the windows on a private X server, with a window manager, a tray
   # host and a driver for the program's message boxes; screenshots of the demo
-  xvfb libx11-dev openbox trayer xdotool imagemagick
+  xvfb libx11-dev openbox trayer xdotool x11-utils imagemagick
   # tests
   googletest libgtest-dev
   # card reading and output: XTest key output, ALSA tones, Xvfb and a keyboard

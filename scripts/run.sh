@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# The run command: installs what is needed, builds, and shows the program working
-# on the demo settings in scripts/demo (copied to build/demo, so the original stays clean).
+# The run command: installs what is needed, builds, and runs the demo
+# (scripts/demo.sh): scan on the demo settings and identity database, cards
+# placed on the simulated reader, identifiers typed into a receiving window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-scripts/build.sh build -DKAVINDO_BUILD_TESTS=OFF
+scripts/build.sh build
 
-demo=build/demo
-mkdir -p "$demo"
-cp scripts/demo/DozeVO.Ini "$demo/DozeVO.Ini"
-scripts/build-identity-db.sh "$demo/identity.db"
-sed -i "s|^Database=.*|Database=$PWD/$demo/identity.db|" "$demo/DozeVO.Ini"
-export KAVINDO_SYSTEM_DIR=$PWD/$demo
+demo_settings=build/demo-check
+mkdir -p "$demo_settings"
+cp scripts/demo/DozeVO.Ini "$demo_settings/DozeVO.Ini"
+scripts/build-identity-db.sh "$demo_settings/identity.db" >/dev/null
+sed -i "s|^Database=.*|Database=$PWD/$demo_settings/identity.db|" "$demo_settings/DozeVO.Ini"
+echo "== scan --check with the demo settings"
+KAVINDO_SYSTEM_DIR=$PWD/$demo_settings build/src/shell/scan --check
 
-echo "== scan --check with the demo settings in $KAVINDO_SYSTEM_DIR"
-build/src/shell/scan --check
+scripts/demo.sh

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The demo: scan on the demo settings and the embedded identity database, the
+# simulated reader, and a receiving text window. Places a few cards one after
+# another, prints what arrived in the window and saves a screenshot of the
+# information window for each card. Without a display it brings its own X
+# server and tray host. Expects a build in build/ (scripts/run.sh makes it).
+#   scripts/demo.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+if [[ -z ${DISPLAY:-} ]]; then
+  echo "== no display: running on a private X server"
+  exec scripts/with-xvfb.sh "$0" "$@"
+fi
+
+demo=$root/build/demo
+rm -rf "$demo"
+mkdir -p "$demo/reader"
+cp scripts/demo/DozeVO.Ini "$demo/DozeVO.Ini"
+scripts/build-identity-db.sh "$demo/identity.db" >/dev/null
+sed -i "s|^Database=.*|Database=$demo/identity.db|" "$demo/DozeVO.Ini"
+export KAVINDO_SYSTEM_DIR=$demo TRELMO_SIM_DIR=$demo/reader XDG_RUNTIME_DIR=$demo/runtime
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+sim=$root/build/src/trelmo/trelmo-sim
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT INT TERM
+
+if command -v trayer >/dev/null && ! xprop -root _NET_SYSTEM_TRAY_S0 2>/dev/null | grep -q window; then
+  trayer >/dev/null 2>&1 &
+  pids+=($!)
+fi
+
+typed=$demo/typed.txt
+build/tests/platform/key-receiver "$typed" &
+pids+=($!)
+for _ in $(seq 1 100); do [[ -e $typed.ready ]] && break; sleep 0.1; done
+
+(cd "$demo" && exec "$root/build/src/shell/scan") >"$demo/scan.out" 2>&1 &
+pids+=($!)
+sleep 3
+
+# The information window stands in the bottom-right corner (LEFT and UP are 0).
+read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+info_w=253
+info_h=139
+
+show_card() {
+  local name=$1
+  shift
+  echo "== card: $name"
+  "$sim" place "$@"
+  sleep 2.5
+  import -window root -crop "${info_w}x${info_h}+$((width - info_w))+$((height - info_h))" "$demo/card-$name.png"
+  echo "   information window: $demo/card-$name.png"
+  "$sim" remove
+  sleep 1.5
+}
+
+show_card normal --serial 0A0B0C01 --customer 1001 --card 50001 --name 张三 --outid S2024001
+show_card lost-in-database --serial 0A0B0C02 --customer 1002 --card 50002 --name 李四 --outid S2024002
+show_card lost-card --serial 0A0B0C03 --customer 1004 --card 50004 --status 0 --name 赵六 --outid S2024004
+show_card teacher --serial 0A0B0C07 --customer 1007 --card 50007 --name 吴老师 --outid T1990007
+
+echo "== what arrived in the receiving window (Ctrl+Shift+1 comes before each identifier):"
+cat "$typed"
+echo "== the log of scan: $demo/Log/ZodoREZO.log"
