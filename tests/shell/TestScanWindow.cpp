@@ -163,6 +163,33 @@ TEST_F(ScanWindowTest, CardIsTypedIntoTheFocusedApplicationUntilOutputIsSwitched
     window.shutdown();
 }
 
+TEST_F(ScanWindowTest, IdentityDatabaseDecidesWhoIsTyped)
+{
+    const std::string database = (m_work / "identity.db").string();
+    ASSERT_EQ(RunCommand({"bash", BUILD_IDENTITY_DB_SCRIPT, database}), 0);
+    WriteFile(m_system / "DozeVO.Ini",
+              "[AUTOINPUT]\nAutoStartInput=1\nAutoAddEnter=1\nIDType=1\nSHOW=true\nDisplayPhoto=1\nDBConfirm=6\n"
+              "DBDriver=SQLite3\nDBServerName=localhost\nDBUSER=E1BF95E3\nDBPWD=E1BF95E3\nDatabase="
+                  + database + "\n");
+    CscanDlg window;
+    ASSERT_TRUE(window.initialise());
+
+    // 李四 is reported lost in the database although the card itself is fine.
+    ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "place", "--serial", "0A0B0C02", "--customer", "1002", "--card", "50002",
+                          "--outid", "S2024002", "--name", "李四"}),
+              0);
+    KeepHandlingEvents(std::chrono::seconds(3));
+    removeCard();
+    KeepHandlingEvents(std::chrono::seconds(2));
+    ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "place", "--serial", "0A0B0C01", "--customer", "1001", "--card", "50001",
+                          "--outid", "S2024001", "--name", "张三"}),
+              0);
+    EXPECT_TRUE(Eventually([&] { return typed().find("S2024001\n") != std::string::npos; })) << typed();
+    EXPECT_EQ(typed().find("S2024002"), std::string::npos) << typed();
+    EXPECT_TRUE(std::filesystem::exists(m_work / "Photos" / "S2024001.jpg")) << "photo cached from the database";
+    window.shutdown();
+}
+
 TEST_F(ScanWindowTest, SavedSettingsApplyToTheNextCardWithoutARestart)
 {
     CscanDlg window;
