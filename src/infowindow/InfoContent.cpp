@@ -1,9 +1,9 @@
 #include "infowindow/InfoContent.h"
 
 #include "infowindow/InfoTexts.h"
-#include "infowindow/PhotoFile.h"
 #include "infowindow/StatusClass.h"
 #include "shell/StatusTexts.h"
+#include "validation/PhotoCache.h"
 
 #include <filesystem>
 #include <system_error>
@@ -38,7 +38,7 @@ void ApplyMedicalCare(InfoContent& content, std::int32_t medicalType)
 
 std::string ChoosePhoto(std::string_view outId)
 {
-    const auto photo = PhotoFileFor(outId);
+    const auto photo = PhotoFilePath(outId);
     std::error_code ec;
     if (photo && std::filesystem::exists(*photo, ec))
         return photo->string();

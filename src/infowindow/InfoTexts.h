@@ -14,10 +14,8 @@ inline constexpr std::string_view kInfoLabelRemark = "备注：";
 inline constexpr std::string_view kInfoRenderFailed = "渲染图像失败！";
 inline constexpr std::string_view kInfoLoadFailed = "从流中装载图像失败！";
 
-// The stand-in photo in the working folder, and the photo cache below it.
+// The stand-in photo in the working folder.
 inline constexpr std::string_view kNoPhotoFile = "NoPhoto.jpg";
-inline constexpr std::string_view kPhotoFolder = "Photos";
-inline constexpr std::string_view kPhotoExtension = ".jpg";
 
 // Appended to the status line, four spaces first, when the medical-care class is shown.
 inline constexpr std::string_view kMedicalPublic = "    公费医疗";

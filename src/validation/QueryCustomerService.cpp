@@ -2,6 +2,7 @@
 
 #include "settings/NumberText.h"
 #include "shell/StatusTexts.h"
+#include "validation/PhotoCache.h"
 
 #include <cstring>
 #include <filesystem>
@@ -42,12 +43,10 @@ StatusMeaning Classify(int status)
 // library's buffer.
 std::optional<std::string> PhotoFileName(const std::string& outId)
 {
-    if (outId.find('/') != std::string::npos)
+    const auto file = PhotoFilePath(outId);
+    if (!file || file->string().size() >= kTextBuffer)
         return std::nullopt;
-    std::string name = "Photos/" + outId + ".jpg";
-    if (name.size() >= kTextBuffer)
-        return std::nullopt;
-    return name;
+    return file->string();
 }
 
 void FetchPhotoIfMissing(const CSorvane& sorvane, const Settings& settings, const CardHolder& holder)
