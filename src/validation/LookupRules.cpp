@@ -3,6 +3,7 @@
 #include "log/Log.h"
 #include "platform/Beeper.h"
 #include "shell/StatusTexts.h"
+#include "validation/CustomerLookup.h"
 #include "validation/DatabaseAccess.h"
 #include "validation/DatabaseError.h"
 #include "validation/IdentityConnection.h"
@@ -52,13 +53,18 @@ std::optional<qint64> IntegerColumn(const QVariant& value)
     return number;
 }
 
-bool MissingCustomerNumber(CardHolder& holder)
+bool ReadyToLookUp(const LookupContext& context, CardHolder& holder)
 {
+    context.OutputAllowed = 0;
+    if (!context.connection.DBConnected()) {
+        holder.DeptName = kDeptNotConnected;
+        return false;
+    }
     const std::optional<qint64> number = CardNumber(holder.CustomerID);
     if (number && *number != 0)
-        return false;
+        return true;
     holder.StatusText = kStatusIncomplete;
-    return true;
+    return false;
 }
 
 QDateTime StartOfToday()

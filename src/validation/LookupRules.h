@@ -28,9 +28,10 @@ QVariant NumberParameter(const std::string& decimal);
 // An integer column; nothing for NULL or a value that is no integer.
 std::optional<qint64> IntegerColumn(const QVariant& value);
 
-// True when the customer number is missing ("" or "0") or is not a number;
-// the holder's StatusText then tells so and no query is sent.
-bool MissingCustomerNumber(CardHolder& holder);
+// The common start of both database lookups: output stays off until the holder
+// is classified. False, with the reason in the holder's texts, when there is
+// nothing to look up: no connection, or no customer number on the card.
+bool ReadyToLookUp(const LookupContext& context, CardHolder& holder);
 
 // Today at 00:00:00 local time.
 QDateTime StartOfToday();

@@ -70,12 +70,7 @@ void MergeRow(const QSqlQuery& query, CardHolder& holder, bool& normal, std::opt
 
 bool QueryCustomerNew(const LookupContext& context, CardHolder& holder)
 {
-    context.OutputAllowed = 0;
-    if (!context.connection.DBConnected()) {
-        holder.DeptName = kDeptNotConnected;
-        return false;
-    }
-    if (MissingCustomerNumber(holder))
+    if (!ReadyToLookUp(context, holder))
         return false;
     const QDateTime today = StartOfToday();
     QSqlQuery& query = context.connection.query();

@@ -98,12 +98,7 @@ void LookUpDepartment(QSqlQuery& query, CardHolder& holder)
 
 bool QueryCustomerOld(const LookupContext& context, CardHolder& holder)
 {
-    context.OutputAllowed = 0;
-    if (!context.connection.DBConnected()) {
-        holder.DeptName = kDeptNotConnected;
-        return false;
-    }
-    if (MissingCustomerNumber(holder))
+    if (!ReadyToLookUp(context, holder))
         return false;
     const QDateTime today = StartOfToday();
     QSqlQuery& query = context.connection.query();
