@@ -7,6 +7,7 @@
 #include "reader/ReaderGlobals.h"
 #include "reader/ReaderThread.h"
 #include "shell/CardHolder.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <X11/Xlib.h>
@@ -24,37 +25,8 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace kavindo::test {
 namespace {
-
-using std::chrono::milliseconds;
-
-bool Eventually(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(30))
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-    return condition();
-}
-
-int RunCommand(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // No key may be left down once the typing is over.
 bool NoKeyDown()
@@ -121,10 +93,7 @@ protected:
     void TearDown() override
     {
         StopReaderThread(m_thread);
-        if (m_receiver > 0) {
-            kill(m_receiver, SIGTERM);
-            waitpid(m_receiver, nullptr, 0);
-        }
+        Stop(m_receiver);
         if (GetParam().layout)
             RunCommand({"/usr/bin/setxkbmap", "us"});
     }
@@ -134,11 +103,8 @@ protected:
         std::vector<std::string> args = {KEY_RECEIVER_PATH, m_output.string()};
         if (capsLock)
             args.emplace_back("--caps-lock");
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&m_receiver, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        m_receiver = Spawn(args);
+        ASSERT_GT(m_receiver, 0);
         ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(m_output.string() + ".ready"); }))
             << "key-receiver did not get the focus";
     }
@@ -164,7 +130,7 @@ TEST_P(XTestTypingTest, PlacedCardArrivesInTheFocusedWindow)
     const std::string expected = "<Ctrl+Shift+1>" + c.expected + "\n";
     EXPECT_TRUE(Eventually([&] { return received().size() >= expected.size(); })) << received();
     // The card stays on the reader: nothing more may arrive, no key may repeat.
-    std::this_thread::sleep_for(milliseconds(700));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_EQ(received(), expected);
     EXPECT_TRUE(NoKeyDown());
 }

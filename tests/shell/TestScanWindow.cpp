@@ -5,6 +5,7 @@
 #include "settings/CSetupDlg.h"
 #include "settings/SettingsFile.h"
 #include "shell/CscanDlg.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -14,19 +15,16 @@
 #include <QProcess>
 #include <QSystemTrayIcon>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 using namespace kavindo;
 using kavindo::test::ReadFile;
+using kavindo::test::RunCommand;
+using kavindo::test::Spawn;
+using kavindo::test::Stop;
 using kavindo::test::ScopedEnv;
 using kavindo::test::TempDir;
 using kavindo::test::WriteFile;
@@ -36,29 +34,12 @@ namespace {
 // Waits for a condition while the window's events are handled.
 bool Eventually(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(30))
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
+    return kavindo::test::Eventually(condition, timeout, [] { QApplication::processEvents(QEventLoop::AllEvents, 20); });
 }
 
-void KeepHandlingEvents(std::chrono::milliseconds time)
+void KeepHandlingEvents(std::chrono::seconds time)
 {
-    Eventually([] { return false; }, std::chrono::duration_cast<std::chrono::seconds>(time));
-}
-
-pid_t Spawn(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+    Eventually([] { return false; }, time);
 }
 
 // Exit code of a finished child, or -1 while it runs.
@@ -70,28 +51,12 @@ int ExitCode(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-int RunCommand(const std::vector<std::string>& args)
-{
-    const pid_t pid = Spawn(args);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
 std::string Output(const QStringList& command)
 {
     QProcess process;
     process.start(command.first(), command.mid(1));
     process.waitForFinished(10000);
     return process.readAllStandardOutput().toStdString();
-}
-
-void Stop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
 }
 
 class ScanWindowTest : public ::testing::Test {
