@@ -2,6 +2,9 @@
 
 #include "infowindow/CDlgMsgTip.h"
 #include "infowindow/CSysTip.h"
+#include "login/CheckLoginSettings.h"
+#include "login/EmpLogIn.h"
+#include "login/LoginTexts.h"
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
@@ -59,6 +62,12 @@ CscanDlg::CscanDlg(QWidget* parent)
     if (!m_sorvane->loaded())
         QMessageBox::warning(nullptr, QStringLiteral("Kavindo"), QString::fromUtf8(kMessageSorvaneLoadFailed.data()));
 
+    // The log-in's "配置" opens the settings dialog itself; what it saves is
+    // loaded after the log-in.
+    m_openSettings = [this] {
+        CSetupDlg dialog(m_bindings, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
     m_hideInfoTimer.setSingleShot(true);
     connect(&m_hideInfoTimer, &QTimer::timeout, m_info, &QWidget::hide);
     m_trayRetry.setInterval(kTrayRetryMs);
@@ -89,6 +98,8 @@ bool CscanDlg::initialise()
     CurrentHolder.StatusText = kStatusPlaceCard;
 
     loadSettings();
+    if (!logInAtStartUp())
+        return false;
     if (m_settings.DBConfirm & kSourceDatabase)
         m_connection->ConnectDatabase();
     startReader();
@@ -112,6 +123,8 @@ void CscanDlg::createMenu()
     m_hideAction->setStatusTip(QStringLiteral("隐藏显示到任务栏"));
     m_hideAction->setCheckable(true);
     m_menu->addSeparator();
+    m_switchUserAction = m_menu->addAction(QStringLiteral("切换用户"), this, &CscanDlg::switchUser);
+    m_switchUserAction->setStatusTip(QStringLiteral("切换已登录的用户"));
     QAction* settings = m_menu->addAction(QStringLiteral("设置选项"), this, &CscanDlg::openSettings);
     settings->setStatusTip(QStringLiteral("设置Kavindo的选项"));
     m_menu->addSeparator();
@@ -131,6 +144,52 @@ void CscanDlg::loadSettings()
 void CscanDlg::refreshMenu()
 {
     m_hideAction->setChecked(m_settings.MinMain);
+    m_switchUserAction->setEnabled(m_settings.LOGIN);
+}
+
+// With LOGIN set nobody works without an operator: false when the operator
+// chose to leave instead, and the program has been shut down.
+bool CscanDlg::logInAtStartUp()
+{
+    if (!m_settings.LOGIN)
+        return true;
+    CheckLoginSettings(nullptr, m_openSettings);
+    EmpLogIn dialog(nullptr, m_openSettings);
+    if (dialog.exec() != QDialog::Accepted) {
+        // The window has not been hidden or shown yet: what the user chose stays.
+        m_minMain = m_settings.MinMain;
+        shutdown();
+        return false;
+    }
+    m_operatorCardNo = dialog.cardNo();
+    // The operator may have changed the settings through "配置".
+    loadSettings();
+    return true;
+}
+
+// The reader thread is paused while the dialog is up and left as it was.
+void CscanDlg::switchUser()
+{
+    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), nullptr);
+    ManualResetEvent& pause = *m_reader.params().PauseEvent;
+    const bool wasPaused = pause.wait(std::chrono::milliseconds(10));
+    if (m_reader.running() && !wasPaused)
+        pause.set();
+
+    EmpLogIn dialog(this, m_openSettings);
+    const bool done = dialog.exec() == QDialog::Accepted;
+    if (done)
+        m_operatorCardNo = dialog.cardNo();
+    m_tray->setToolTip(QString::fromUtf8(done ? kTipSwitchUserDone.data() : kTipSwitchUserFailed.data()));
+
+    if (m_reader.running()) {
+        if (wasPaused)
+            pause.set();
+        else
+            pause.reset();
+    }
+    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_HOLD), nullptr);
+    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), nullptr);
 }
 
 bool CscanDlg::startReader()

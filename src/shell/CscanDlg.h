@@ -1,5 +1,6 @@
 #pragma once
 
+#include "login/SettingsDialogOpener.h"
 #include "reader/ReaderThread.h"
 #include "settings/ButtonBinding.h"
 #include "settings/Settings.h"
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,12 @@ public:
     const Settings& settings() const { return m_settings; }
     bool hiddenInTray() const { return m_minMain; }
     bool trayIconVisible() const;
+    // The card number of the operator who logged in last; -1 while nobody has.
+    std::int32_t operatorCardNo() const { return m_operatorCardNo; }
+
+    // How the log-in opens the settings dialog (its "配置" button, and the
+    // start-up while the log-in settings are missing). Set before initialise().
+    void setSettingsDialog(SettingsDialogOpener open) { m_openSettings = std::move(open); }
 
     // A card event from the reader thread or the deduction dialog.
     void onCardEvent(int code, const std::string* notice);
@@ -50,6 +58,7 @@ public slots:
     void toggleOutput();
     void openSettings();
     void toggleHidden();
+    void switchUser();
     void shutdown();
 
 protected:
@@ -65,6 +74,7 @@ private:
     void createMenu();
     void refreshMenu();
     void loadSettings();
+    bool logInAtStartUp();
     bool startReader();
     void stopReader();
     void setOutput(bool on);
@@ -105,11 +115,14 @@ private:
     QMenu* m_menu = nullptr;
     QAction* m_outputAction = nullptr;
     QAction* m_hideAction = nullptr;
+    QAction* m_switchUserAction = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     bool m_dragging = false;
     bool m_dialogBusy = false;
     bool m_minMain = false;
     bool m_shuttingDown = false;
+    SettingsDialogOpener m_openSettings;
+    std::int32_t m_operatorCardNo = -1;
 };
 
 } // namespace kavindo

@@ -1,5 +1,6 @@
 #include "shell/SettingsReport.h"
 
+#include "login/StaffConnectionString.h"
 #include "settings/LoadSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SiteKeys.h"
@@ -90,6 +91,10 @@ void AddAutoInput(Report& r, const Settings& s)
     add("SERVER", StoredPresence("SERVER"));
     add("USER", StoredPresence("USER"));
     add("CODE", StoredPresence("CODE"));
+    const StaffConnectionSettings staff = ReadStaffConnectionSettings();
+    add(kKeyEmpDriver, staff.driver);
+    add(kKeyEmpServerKey, staff.serverKey);
+    add(kKeyEmpAttributes, staff.attributes);
     add("SorvaneUrl", s.SorvaneUrl);
     add("DBServerName", ReadSetting(kSectionAutoInput, "DBServerName"));
     add("Database", ReadSetting(kSectionAutoInput, "Database"));

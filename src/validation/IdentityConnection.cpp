@@ -4,6 +4,7 @@
 #include "log/Log.h"
 #include "validation/DatabaseAccess.h"
 #include "validation/OdbcConnectionString.h"
+#include "validation/OdbcDiagnostics.h"
 
 #include <QSqlError>
 
@@ -25,21 +26,6 @@ std::string ConnectingLogLine(const std::string& server)
     std::string line(kLogConnectingTo);
     line.replace(line.find("%s"), 2, server);
     return line;
-}
-
-// Drivers do not echo the password, but the connection string carries it:
-// should one ever do so, the log must still not show it. Very short passwords
-// are left alone, as masking them would garble the description itself.
-QSqlError WithoutPassword(const QSqlError& error, std::string_view password)
-{
-    if (password.size() < 4)
-        return error;
-    const QString secret = QString::fromUtf8(password.data(), static_cast<qsizetype>(password.size()));
-    QString driverText = error.driverText();
-    QString databaseText = error.databaseText();
-    driverText.replace(secret, QStringLiteral("***"));
-    databaseText.replace(secret, QStringLiteral("***"));
-    return QSqlError(driverText, databaseText, error.type(), error.nativeErrorCode());
 }
 
 } // namespace
@@ -143,7 +129,7 @@ bool IdentityConnection::prepareObjects()
 
 int IdentityConnection::fail(const QSqlError& error, std::string_view password)
 {
-    const QSqlError logged = WithoutPassword(error, password);
+    const QSqlError logged = WithoutSecret(error, password);
     LogComError(logged);
     m_lastError = logged.text().toStdString();
     m_tip.showTip(kTipConnectFailed);

@@ -58,10 +58,14 @@ std::string OdbcValue(std::string_view value)
     return NeedsBraces(value) ? Braced(value) : std::string(value);
 }
 
+std::string OdbcDriverValue(std::string_view name)
+{
+    return Braced(name);
+}
+
 std::string BuildOdbcConnectionString(const OdbcConnectionSettings& s)
 {
-    // The driver name always goes in braces: registered names hold blanks.
-    std::string text = "Driver=" + Braced(s.driver) + ";Server=" + OdbcValue(s.server) + ";Database=" + OdbcValue(s.database) + ";Uid=" + OdbcValue(s.user)
+    std::string text = "Driver=" + OdbcDriverValue(s.driver) + ";Server=" + OdbcValue(s.server) + ";Database=" + OdbcValue(s.database) + ";Uid=" + OdbcValue(s.user)
             + ";Pwd=" + OdbcValue(s.password) + ";";
     if (!s.attributes.empty()) {
         text += s.attributes;

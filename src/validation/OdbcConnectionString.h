@@ -39,6 +39,10 @@ OdbcConnectionSettings ReadOdbcConnectionSettings();
 // attribute, so that no value can add attributes of its own.
 std::string OdbcValue(std::string_view value);
 
+// The driver's name as it stands after "Driver=": always in braces, as
+// registered names hold blanks, with "}" doubled.
+std::string OdbcDriverValue(std::string_view name);
+
 // "Driver={...};Server=...;Database=...;Uid=...;Pwd=...;<attributes>".
 std::string BuildOdbcConnectionString(const OdbcConnectionSettings& settings);
 

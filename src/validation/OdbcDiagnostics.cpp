@@ -1,6 +1,7 @@
 #include "validation/OdbcDiagnostics.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QVariant>
@@ -59,6 +60,18 @@ bool IsConnectionLost(const QSqlQuery& query)
 {
     const std::vector<std::string> states = SqlStates(query);
     return std::any_of(states.begin(), states.end(), [](const std::string& s) { return IsConnectionLostState(s); });
+}
+
+QSqlError WithoutSecret(const QSqlError& error, std::string_view secret)
+{
+    if (secret.size() < 4)
+        return error;
+    const QString text = QString::fromUtf8(secret.data(), static_cast<qsizetype>(secret.size()));
+    QString driverText = error.driverText();
+    QString databaseText = error.databaseText();
+    driverText.replace(text, QStringLiteral("***"));
+    databaseText.replace(text, QStringLiteral("***"));
+    return QSqlError(driverText, databaseText, error.type(), error.nativeErrorCode());
 }
 
 } // namespace kavindo

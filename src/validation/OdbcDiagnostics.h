@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace kavindo {
@@ -20,5 +21,11 @@ std::vector<std::string> SqlStates(const QSqlQuery& query);
 bool IsConnectionLostState(std::string_view sqlState);
 
 bool IsConnectionLost(const QSqlQuery& query);
+
+// The error with every occurrence of secret masked. Drivers do not echo
+// passwords, but a connection string or a bound value carries one: should a
+// driver ever do so, the log and the screen must still not show it. Very short
+// secrets are left alone, as masking them would garble the description itself.
+QSqlError WithoutSecret(const QSqlError& error, std::string_view secret);
 
 } // namespace kavindo

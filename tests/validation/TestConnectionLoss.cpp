@@ -1,13 +1,10 @@
 // A server that goes away or never answers: the workstation must not hang,
 // the card must be refused with "服务数据库不匹配", and the next card after the
 // server's return must connect again by itself.
+#include "support/SilentListener.h"
 #include "validation/ValidationFixture.h"
 
 #include <QElapsedTimer>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,33 +13,6 @@ using namespace kavindo;
 using namespace kavindo::test;
 
 namespace {
-
-// A TCP port on loopback whose connections the kernel accepts and nobody ever
-// reads or answers.
-class SilentListener {
-public:
-    SilentListener()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_fd, 16) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen on loopback");
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(m_fd); }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
 
 class SilentServerTest : public SettingsFixture, public ::testing::WithParamInterface<const char*> {
 protected:
