@@ -31,8 +31,6 @@ public:
     // when SHOW is set. Hiding it again later is up to the caller.
     void showInfo();
 
-    const InfoContent& content() const { return m_content; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
