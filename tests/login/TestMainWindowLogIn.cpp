@@ -93,6 +93,7 @@ TEST_F(MainWindowLogInTest, WithoutSettingsDialogTheMessageLeadsToTheLogIn)
     WriteSetting(kSectionAutoInput, "CODE", "");
     logInAs(std::nullopt);
     CscanDlg window;
+    window.setSettingsDialog({});
     EXPECT_FALSE(window.initialise());
     EXPECT_EQ(m_events, (std::vector<std::string>{kSettingsMissing, "dialog EmpLogIn"}));
 }
