@@ -1,5 +1,6 @@
 #include "shell/CscanDlg.h"
 
+#include "deduction/CDlgHook.h"
 #include "infowindow/CDlgMsgTip.h"
 #include "infowindow/CSysTip.h"
 #include "platform/alsa/AlsaBeeper.h"
@@ -15,6 +16,7 @@
 #include "shell/SampleHolder.h"
 #include "shell/ShellValidation.h"
 #include "shell/StatusTexts.h"
+#include "shell/UiCardEventSink.h"
 #include "validation/CSorvane.h"
 #include "validation/IdentityConnection.h"
 
@@ -82,6 +84,7 @@ bool CscanDlg::initialise()
 
     QDir().mkpath(QStringLiteral("Log"));
     QDir().mkpath(QStringLiteral("Photos"));
+    createDeductionDialog();
     CurrentHolder = CardHolder{};
     CurrentHolder.CustomerID = "0";
     CurrentHolder.PhotoName = "NoPhoto.jpg";
@@ -213,6 +216,15 @@ void CscanDlg::showSample()
     m_info->show();
     m_info->raise();
     m_hideInfoTimer.start(CardEventHandler::kHideAfterMs);
+}
+
+// Hidden until the charging-software monitor reports a bound button; it holds
+// and releases the reader thread through this window's card events.
+void CscanDlg::createDeductionDialog()
+{
+    m_dialogEvents = std::make_unique<UiCardEventSink>(
+        this, [this](int code, const std::string* notice) { onCardEvent(code, notice); });
+    m_hookDialog = new CDlgHook(*m_dialogEvents, *m_connection, m_settings, m_bindings, this);
 }
 
 void CscanDlg::shutdown()

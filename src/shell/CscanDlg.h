@@ -18,12 +18,14 @@ class QSystemTrayIcon;
 namespace kavindo {
 
 class Beeper;
+class CDlgHook;
 class CDlgMsgTip;
 class CSorvane;
 class CSysTip;
 class IdentityConnection;
 class KeyOutput;
 class QtCardEventSink;
+class UiCardEventSink;
 class X11ForegroundGuard;
 
 // The program's main window: a small translucent picture the user can drag
@@ -70,6 +72,7 @@ private:
     void showFromTray();
     void showAbout();
     void showSample();
+    void createDeductionDialog();
 
     // What the card-event handler does to the windows and the reader thread.
     void keepFocusAway() override;
@@ -97,6 +100,8 @@ private:
     ReaderThread m_reader;
     std::shared_ptr<QtCardEventSink> m_sink;
     X11ForegroundGuard* m_guard;
+    std::unique_ptr<UiCardEventSink> m_dialogEvents;
+    CDlgHook* m_hookDialog = nullptr;
     QTimer m_hideInfoTimer;
     QTimer m_trayRetry;
     QMenu* m_menu = nullptr;
