@@ -1,6 +1,7 @@
 #include "shell/CscanDlg.h"
 
 #include "deduction/CDlgHook.h"
+#include "deduction/CGetPassHook.h"
 #include "infowindow/CDlgMsgTip.h"
 #include "infowindow/CSysTip.h"
 #include "platform/alsa/AlsaBeeper.h"
@@ -59,6 +60,7 @@ CscanDlg::CscanDlg(QWidget* parent)
     setFixedSize(kWindowSize, kWindowSize);
     if (!m_sorvane->loaded())
         QMessageBox::warning(nullptr, QStringLiteral("Kavindo"), QString::fromUtf8(kMessageSorvaneLoadFailed.data()));
+    bindMonitor();
 
     m_hideInfoTimer.setSingleShot(true);
     connect(&m_hideInfoTimer, &QTimer::timeout, m_info, &QWidget::hide);
@@ -95,6 +97,7 @@ bool CscanDlg::initialise()
         m_connection->ConnectDatabase();
     startReader();
     setOutput(m_settings.AutoStartInput);
+    setAutoDeduct(m_settings.USEHOOK && m_settings.AutoHook);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.center() - rect().center());
@@ -113,6 +116,9 @@ void CscanDlg::createMenu()
     m_hideAction = m_menu->addAction(QStringLiteral("隐藏界面"), this, &CscanDlg::toggleHidden);
     m_hideAction->setStatusTip(QStringLiteral("隐藏显示到任务栏"));
     m_hideAction->setCheckable(true);
+    m_autoDeductAction = m_menu->addAction(QStringLiteral("自动扣款"), this, &CscanDlg::toggleAutoDeduct);
+    m_autoDeductAction->setStatusTip(QStringLiteral("启用或关闭自动扣款功能"));
+    m_autoDeductAction->setCheckable(true);
     m_menu->addSeparator();
     QAction* about = m_menu->addAction(QStringLiteral("关于"), this, &CscanDlg::showAbout);
     about->setStatusTip(QStringLiteral("查看程序相关信息"));
@@ -124,12 +130,14 @@ void CscanDlg::loadSettings()
 {
     LoadSettings(m_settings, m_bindings);
     USEHOOK = m_settings.USEHOOK;
+    passBindingsToMonitor();
     refreshMenu();
 }
 
 void CscanDlg::refreshMenu()
 {
     m_hideAction->setChecked(m_settings.MinMain);
+    m_autoDeductAction->setEnabled(m_settings.USEHOOK);
 }
 
 bool CscanDlg::startReader()
@@ -227,6 +235,52 @@ void CscanDlg::createDeductionDialog()
     m_hookDialog = new CDlgHook(*m_dialogEvents, *m_connection, m_settings, m_bindings, this);
 }
 
+// A missing monitor library is no reason to stop: the program runs without
+// automatic deduction.
+void CscanDlg::bindMonitor()
+{
+    m_monitor = std::make_unique<CGetPassHook>();
+    if (!m_monitor->loaded()) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kavindo"),
+                        QString::fromUtf8(kMessageTarvikLoadFailed.data()), QMessageBox::Ok);
+        box.exec();
+    }
+}
+
+// The library reads the records in place, so it gets this window's own array.
+void CscanDlg::passBindingsToMonitor()
+{
+    if (m_settings.USEHOOK)
+        m_monitor->SetTarget(m_bindings);
+}
+
+void CscanDlg::toggleAutoDeduct()
+{
+    setAutoDeduct(!m_deductRunning);
+}
+
+void CscanDlg::setAutoDeduct(bool on)
+{
+    if (on && !m_deductRunning && m_monitor->StartHook(m_hookDialog) != 0) {
+        m_deductRunning = true;
+        m_beeper->beep(kToggleBeepHz, kToggleBeepMs);
+        m_monitor->ContinueHook();
+        m_hookDialog->AutoDeductOn = 1;
+    } else if (!on) {
+        m_monitor->PauseHook();
+        m_hookDialog->AutoDeductOn = 0;
+        m_deductRunning = false;
+        m_beeper->beep(kToggleBeepHz, kToggleBeepMs);
+    }
+    m_autoDeductAction->setChecked(m_deductRunning);
+}
+
+void CscanDlg::stopMonitor()
+{
+    if (m_settings.USEHOOK)
+        m_monitor->StopHook();
+}
+
 void CscanDlg::shutdown()
 {
     if (m_shuttingDown)
@@ -235,6 +289,7 @@ void CscanDlg::shutdown()
     m_trayRetry.stop();
     m_tray->hide();
     stopReader();
+    stopMonitor();
     m_connection->Close();
     WriteSetting(kSectionAutoInput, "MinMain", m_minMain ? "TRUE" : "");
     QApplication::quit();

@@ -20,6 +20,7 @@ namespace kavindo {
 class Beeper;
 class CDlgHook;
 class CDlgMsgTip;
+class CGetPassHook;
 class CSorvane;
 class CSysTip;
 class IdentityConnection;
@@ -49,6 +50,7 @@ public:
 
 public slots:
     void toggleOutput();
+    void toggleAutoDeduct();
     void toggleHidden();
     void shutdown();
 
@@ -73,6 +75,10 @@ private:
     void showAbout();
     void showSample();
     void createDeductionDialog();
+    void bindMonitor();
+    void passBindingsToMonitor();
+    void setAutoDeduct(bool on);
+    void stopMonitor();
 
     // What the card-event handler does to the windows and the reader thread.
     void keepFocusAway() override;
@@ -102,6 +108,11 @@ private:
     X11ForegroundGuard* m_guard;
     std::unique_ptr<UiCardEventSink> m_dialogEvents;
     CDlgHook* m_hookDialog = nullptr;
+    std::unique_ptr<CGetPassHook> m_monitor;
+    QAction* m_autoDeductAction = nullptr;
+    // Automatic deduction is on. Only this thread switches it, so a flag does
+    // what a waitable event would.
+    bool m_deductRunning = false;
     QTimer m_hideInfoTimer;
     QTimer m_trayRetry;
     QMenu* m_menu = nullptr;
