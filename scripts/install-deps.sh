@@ -26,6 +26,9 @@ packages=(
   unixodbc unixodbc-dev libqt6sql6-odbc tdsodbc odbc-postgresql libsqliteodbc postgresql sqlite3
   # the reader records checked in their 32-bit layout
   gcc-multilib
+  # the charging-software monitor: the other program's controls over AT-SPI, its
+  # button presses from XInput2; its tests: a session bus and clicks with xdotool
+  libatspi2.0-dev libxi-dev at-spi2-core dbus xdotool
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "shell/CscanDlg.h"
 
+#include "deduction/CDlgHook.h"
+#include "deduction/CGetPassHook.h"
 #include "infowindow/CDlgMsgTip.h"
 #include "infowindow/CSysTip.h"
 #include "login/CheckLoginSettings.h"
@@ -19,6 +21,7 @@
 #include "shell/SampleHolder.h"
 #include "shell/ShellValidation.h"
 #include "shell/StatusTexts.h"
+#include "shell/UiCardEventSink.h"
 #include "validation/CSorvane.h"
 #include "validation/IdentityConnection.h"
 
@@ -61,6 +64,7 @@ CscanDlg::CscanDlg(QWidget* parent)
     setFixedSize(kWindowSize, kWindowSize);
     if (!m_sorvane->loaded())
         QMessageBox::warning(nullptr, QStringLiteral("Kavindo"), QString::fromUtf8(kMessageSorvaneLoadFailed.data()));
+    bindMonitor();
 
     // The log-in's "配置" opens the settings dialog itself; what it saves is
     // loaded after the log-in.
@@ -92,6 +96,7 @@ bool CscanDlg::initialise()
 
     QDir().mkpath(QStringLiteral("Log"));
     QDir().mkpath(QStringLiteral("Photos"));
+    createDeductionDialog();
     CurrentHolder = CardHolder{};
     CurrentHolder.CustomerID = "0";
     CurrentHolder.PhotoName = "NoPhoto.jpg";
@@ -104,6 +109,7 @@ bool CscanDlg::initialise()
         m_connection->ConnectDatabase();
     startReader();
     setOutput(m_settings.AutoStartInput);
+    setAutoDeduct(m_settings.USEHOOK && m_settings.AutoHook);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.center() - rect().center());
@@ -122,6 +128,9 @@ void CscanDlg::createMenu()
     m_hideAction = m_menu->addAction(QStringLiteral("隐藏界面"), this, &CscanDlg::toggleHidden);
     m_hideAction->setStatusTip(QStringLiteral("隐藏显示到任务栏"));
     m_hideAction->setCheckable(true);
+    m_autoDeductAction = m_menu->addAction(QStringLiteral("自动扣款"), this, &CscanDlg::toggleAutoDeduct);
+    m_autoDeductAction->setStatusTip(QStringLiteral("启用或关闭自动扣款功能"));
+    m_autoDeductAction->setCheckable(true);
     m_menu->addSeparator();
     m_switchUserAction = m_menu->addAction(QStringLiteral("切换用户"), this, &CscanDlg::switchUser);
     m_switchUserAction->setStatusTip(QStringLiteral("切换已登录的用户"));
@@ -138,6 +147,7 @@ void CscanDlg::loadSettings()
 {
     LoadSettings(m_settings, m_bindings);
     USEHOOK = m_settings.USEHOOK;
+    passBindingsToMonitor();
     refreshMenu();
 }
 
@@ -145,6 +155,7 @@ void CscanDlg::refreshMenu()
 {
     m_hideAction->setChecked(m_settings.MinMain);
     m_switchUserAction->setEnabled(m_settings.LOGIN);
+    m_autoDeductAction->setEnabled(m_settings.USEHOOK);
 }
 
 // With LOGIN set nobody works without an operator: false when the operator
@@ -302,6 +313,11 @@ void CscanDlg::applySavedSettings()
     if (m_settings.DBConfirm & kSourceDatabase)
         m_connection->ConnectDatabase();
     startReader();
+    // Automatic deduction follows the saved USEHOOK: on with it, off and the
+    // monitor stopped without it.
+    setAutoDeduct(m_settings.USEHOOK);
+    if (!m_settings.USEHOOK)
+        m_monitor->StopHook();
 }
 
 void CscanDlg::showSample()
@@ -312,6 +328,61 @@ void CscanDlg::showSample()
     m_hideInfoTimer.start(CardEventHandler::kHideAfterMs);
 }
 
+// Hidden until the charging-software monitor reports a bound button; it holds
+// and releases the reader thread through this window's card events.
+void CscanDlg::createDeductionDialog()
+{
+    m_dialogEvents = std::make_unique<UiCardEventSink>(
+        this, [this](int code, const std::string* notice) { onCardEvent(code, notice); });
+    m_hookDialog = new CDlgHook(*m_dialogEvents, *m_connection, m_settings, m_bindings, this);
+}
+
+// A missing monitor library is no reason to stop: the program runs without
+// automatic deduction.
+void CscanDlg::bindMonitor()
+{
+    m_monitor = std::make_unique<CGetPassHook>();
+    if (!m_monitor->loaded()) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kavindo"),
+                        QString::fromUtf8(kMessageTarvikLoadFailed.data()), QMessageBox::Ok);
+        box.exec();
+    }
+}
+
+// The library reads the records in place, so it gets this window's own array.
+void CscanDlg::passBindingsToMonitor()
+{
+    if (m_settings.USEHOOK)
+        m_monitor->SetTarget(m_bindings);
+}
+
+void CscanDlg::toggleAutoDeduct()
+{
+    setAutoDeduct(!m_deductRunning);
+}
+
+void CscanDlg::setAutoDeduct(bool on)
+{
+    if (on && !m_deductRunning && m_monitor->StartHook(m_hookDialog) != 0) {
+        m_deductRunning = true;
+        m_beeper->beep(kToggleBeepHz, kToggleBeepMs);
+        m_monitor->ContinueHook();
+        m_hookDialog->AutoDeductOn = 1;
+    } else if (!on) {
+        m_monitor->PauseHook();
+        m_hookDialog->AutoDeductOn = 0;
+        m_deductRunning = false;
+        m_beeper->beep(kToggleBeepHz, kToggleBeepMs);
+    }
+    m_autoDeductAction->setChecked(m_deductRunning);
+}
+
+void CscanDlg::stopMonitor()
+{
+    if (m_settings.USEHOOK)
+        m_monitor->StopHook();
+}
+
 void CscanDlg::shutdown()
 {
     if (m_shuttingDown)
@@ -320,6 +391,7 @@ void CscanDlg::shutdown()
     m_trayRetry.stop();
     m_tray->hide();
     stopReader();
+    stopMonitor();
     m_connection->Close();
     WriteSetting(kSectionAutoInput, "MinMain", m_minMain ? "TRUE" : "");
     QApplication::quit();

@@ -20,12 +20,15 @@ class QSystemTrayIcon;
 namespace kavindo {
 
 class Beeper;
+class CDlgHook;
 class CDlgMsgTip;
+class CGetPassHook;
 class CSorvane;
 class CSysTip;
 class IdentityConnection;
 class KeyOutput;
 class QtCardEventSink;
+class UiCardEventSink;
 class X11ForegroundGuard;
 
 // The program's main window: a small translucent picture the user can drag
@@ -57,6 +60,7 @@ public:
 public slots:
     void toggleOutput();
     void openSettings();
+    void toggleAutoDeduct();
     void toggleHidden();
     void switchUser();
     void shutdown();
@@ -83,6 +87,11 @@ private:
     void showFromTray();
     void showAbout();
     void showSample();
+    void createDeductionDialog();
+    void bindMonitor();
+    void passBindingsToMonitor();
+    void setAutoDeduct(bool on);
+    void stopMonitor();
 
     // What the card-event handler does to the windows and the reader thread.
     void keepFocusAway() override;
@@ -110,6 +119,13 @@ private:
     ReaderThread m_reader;
     std::shared_ptr<QtCardEventSink> m_sink;
     X11ForegroundGuard* m_guard;
+    std::unique_ptr<UiCardEventSink> m_dialogEvents;
+    CDlgHook* m_hookDialog = nullptr;
+    std::unique_ptr<CGetPassHook> m_monitor;
+    QAction* m_autoDeductAction = nullptr;
+    // Automatic deduction is on. Only this thread switches it, so a flag does
+    // what a waitable event would.
+    bool m_deductRunning = false;
     QTimer m_hideInfoTimer;
     QTimer m_trayRetry;
     QMenu* m_menu = nullptr;

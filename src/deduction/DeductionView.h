@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+namespace kavindo {
+
+enum class MessageIcon {
+    Warning,     // the exclamation mark
+    Error,       // the stop sign
+    Information, // the "i"
+};
+
+// What the purse deduction needs of the dialog around it. The dialog shows the
+// messages in message boxes; tests record them.
+class DeductionView {
+public:
+    virtual ~DeductionView() = default;
+    // One message box; returns when the operator has closed it.
+    virtual void showMessage(std::string_view text, MessageIcon icon) = 0;
+    // The values of the deduction have changed: show them in the controls.
+    virtual void showValues() = 0;
+};
+
+} // namespace kavindo

@@ -1,0 +1,255 @@
+#include "deduction/PurseDeduction.h"
+
+#include "deduction/AmountText.h"
+#include "deduction/DeductionTexts.h"
+#include "deduction/DeductionView.h"
+#include "log/Log.h"
+#include "reader/CustInfoRecord.h"
+#include "settings/Settings.h"
+#include "shell/StatusTexts.h"
+#include "trelmo.h"
+#include "validation/DatabaseAccess.h"
+#include "validation/DatabaseError.h"
+#include "validation/IdentityConnection.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <cmath>
+#include <cstdio>
+
+namespace kavindo {
+
+namespace {
+
+constexpr std::int32_t kBuzzer = 300;
+constexpr std::int32_t kAccCode = 217;
+constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+const QString kInsertRecord = QStringLiteral(
+    "INSERT INTO Rec_Cust_Acc (TermID, SamCardNo, IsCpuCard, CustomerId, CardNo, CardSn, SumFare, MngFare,"
+    " OddFare, OpFare, OpCount, Opdt, WalletType, SamTradeNo, Tac, CardASN, AccCode, OpType, RecState,"
+    " PosCode, IsOffline) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0)");
+
+std::string SerialHex(std::uint32_t serial)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", serial);
+    return text;
+}
+
+std::int64_t LittleEndian(const std::array<std::uint8_t, 8>& bytes)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;)
+        value = value << 8 | bytes[i];
+    return static_cast<std::int64_t>(value);
+}
+
+// The card's numbers reach the record as the decimal texts the read made of them.
+qint64 Number(const std::string& decimal)
+{
+    return QString::fromStdString(decimal).toLongLong();
+}
+
+} // namespace
+
+std::int64_t CardAsn(const std::string& cardText)
+{
+    std::array<std::uint8_t, 8> bytes{};
+    if (cardText.size() > 4)
+        HexToBytes(std::string_view(cardText).substr(4), bytes);
+    std::uint64_t value = 0;
+    for (const std::uint8_t byte : bytes)
+        value = value << 8 | byte;
+    return static_cast<std::int64_t>(value);
+}
+
+PurseDeduction::PurseDeduction(DeductionView& view, IdentityConnection& connection, const Settings& settings)
+    : m_view(view)
+    , m_connection(connection)
+    , m_settings(settings)
+{
+}
+
+void PurseDeduction::clearCard()
+{
+    AccountBalance = SubsidyBalance = AccountCount = SubsidyCount = 0;
+    CardText.clear();
+    CardKind = 0;
+    TotalFare = 0;
+    SamNumber.fill(0);
+    CardStateText.clear();
+    CustomerNoText.clear();
+}
+
+void PurseDeduction::clearShownCard()
+{
+    HolderNameText.clear();
+    HolderNumberText.clear();
+    CardStateText.clear();
+    SerialText.clear();
+    CardSeqText.clear();
+    BalanceText.clear();
+    TotalText.clear();
+}
+
+int PurseDeduction::ReadCard()
+{
+    clearCard();
+    std::uint32_t serial = 0;
+    const std::int32_t kind = FindCard(&serial);
+    if (kind < 1) {
+        m_view.showMessage(kMsgNoCard, MessageIcon::Warning);
+        return 0;
+    }
+    CardKind = kind;
+    SerialText = SerialHex(serial);
+    if (CardKind == RWD_CARD_KIND_SAM && GetSamTermId(SamNumber.data()) != 0) {
+        m_view.showMessage(kMsgNoCard, MessageIcon::Warning);
+        return 0;
+    }
+    CustInfoRecord record;
+    if (ReadAllCustomerInfo(record.get()) != 0) {
+        m_view.showMessage(kMsgReadFailed, MessageIcon::Warning);
+        return 0;
+    }
+    std::int32_t reserved = 0;
+    if (ReadEPinfo(RWD_PURSE_ACCOUNT, &AccountBalance, &AccountCount, &reserved, 1) != 0 ||
+        ReadEPinfo(RWD_PURSE_SUBSIDY, &SubsidyBalance, &SubsidyCount, &reserved, 1) != 0) {
+        m_view.showMessage(kMsgReadFailed, MessageIcon::Warning);
+        return 0;
+    }
+    const RWD_CUSTINFO& info = record.info();
+    if (info.CardStatus != RWD_CARD_STATUS_NORMAL) {
+        m_view.showMessage(kMsgCardLost, MessageIcon::Warning);
+        return 0;
+    }
+    CardStateText = kStatusNormal;
+    CustomerNoText = std::to_string(info.CustomerID);
+    CardNoText = std::to_string(info.CardNo);
+    CardSeqText = std::to_string(info.CardSeq);
+    HolderNameText = info.Name;
+    HolderNumberText = info.OutID;
+    TotalFare = info.Amount;
+    TotalText = CentsToYuanText(TotalFare);
+    CardText = info.CardText;
+    BalanceText = CentsToYuanText(std::int64_t{AccountBalance} + SubsidyBalance);
+    CountsText = std::to_string(SubsidyCount) + ',' + std::to_string(AccountCount);
+    m_view.showValues();
+    return 1;
+}
+
+int PurseDeduction::Deduct()
+{
+    const double amount = std::fabs(AmountValue(AmountText));
+    if (!(amount > 0)) {
+        m_view.showMessage(kMsgBadAmount, MessageIcon::Error);
+        return 0;
+    }
+    if (amount > AmountValue(BalanceText)) {
+        m_view.showMessage(kMsgNotEnough, MessageIcon::Error);
+        return 0;
+    }
+    std::uint32_t serial = 0;
+    if (FindCard(&serial) < 1) {
+        m_view.showMessage(kMsgNoCard, MessageIcon::Error);
+        return 0;
+    }
+    if (SerialHex(serial) != SerialText) {
+        m_view.showMessage(kMsgOtherCard, MessageIcon::Error);
+        return 0;
+    }
+    const std::int32_t cents = YuanToCents(AmountText);
+    // One moment for the card and for every record of this deduction.
+    QDateTime now = QDateTime::currentDateTime();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+
+    bool done = false;
+    if (SubsidyBalance >= cents)
+        done = writePurse(WalletType::Subsidy, cents, now);
+    else if (AccountBalance >= cents)
+        done = writePurse(WalletType::Account, cents, now);
+    else
+        done = writePurse(WalletType::Subsidy, SubsidyBalance, now) &&
+               writePurse(WalletType::Account, cents - SubsidyBalance, now);
+    if (!done)
+        return 0;
+
+    RWD_Beep(kBuzzer);
+    ReadCard();
+    m_view.showMessage(kMsgDeducted, MessageIcon::Information);
+    return 1;
+}
+
+bool PurseDeduction::writePurse(WalletType wallet, std::int32_t amount, const QDateTime& opdt)
+{
+    const bool subsidy = wallet == WalletType::Subsidy;
+    const std::string time = opdt.toString(QString::fromLatin1(kTimeFormat)).toStdString();
+    std::int32_t tac = 0;
+    std::int32_t tradeNo = 0;
+    const std::int32_t result = subsidy ? WriteSubsidyInfo(amount, CardText.c_str(), time.c_str(), &tac, &tradeNo, 0)
+                                        : WriteAccountInfo(amount, CardText.c_str(), time.c_str(), &tac, &tradeNo, 0);
+    if (result != 0) {
+        m_view.showMessage(kMsgWriteFailed, MessageIcon::Error);
+        return false;
+    }
+    DeductionRecord record;
+    record.walletType = wallet;
+    record.samTradeNo = tradeNo;
+    record.tac = tac;
+    record.opdt = opdt;
+    record.oddFare = (subsidy ? SubsidyBalance : AccountBalance) - amount;
+    record.opFare = amount;
+    record.opCount = (subsidy ? SubsidyCount : AccountCount) + 1;
+    if (RecordDeduction(record) == 0) {
+        m_view.showMessage(kMsgNotRecorded, MessageIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+int PurseDeduction::RecordDeduction(const DeductionRecord& record)
+{
+    if (m_connection.DBConnected() == 0 && m_connection.ConnectDatabase() == 0)
+        return 0;
+    const QVariantList values = {
+        m_settings.TermID,
+        qint64{LittleEndian(SamNumber)},
+        CardKind / 4,
+        Number(CustomerNoText),
+        Number(CardNoText),
+        Number(CardSeqText),
+        TotalFare,
+        record.mngFare,
+        record.oddFare,
+        record.opFare,
+        record.opCount,
+        record.opdt,
+        static_cast<std::int32_t>(record.walletType),
+        record.samTradeNo,
+        record.tac,
+        qint64{CardAsn(CardText)},
+        kAccCode,
+    };
+    QSqlDatabase database = m_connection.database();
+    if (!database.transaction()) {
+        LogComError(database.lastError());
+        return 0;
+    }
+    try {
+        ExecuteCommand(m_connection.query(), kInsertRecord, values);
+        if (!database.commit())
+            throw DatabaseError(database.lastError(), false);
+        return 1;
+    } catch (const DatabaseError& error) {
+        database.rollback();
+        LogComError(error.error());
+        // The next record (or card) then connects anew instead of failing on a dead link.
+        if (error.connectionLost())
+            m_connection.ConnectionLost();
+        return 0;
+    }
+}
+
+} // namespace kavindo

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "deduction/DeductionRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kavindo {
+
+class DeductionView;
+class IdentityConnection;
+struct Settings;
+
+// The debit of the card on the reader and its record in the identity database,
+// behind the two buttons of the auto-deduction dialog. The values are those the
+// dialog shows and exchanges with its controls; the dialog takes the controls'
+// contents into them before Deduct.
+//
+// Runs on the UI thread, on the reader that the reader thread opened: the dialog
+// holds the reader thread while it is up, so the two never use the reader at once.
+class PurseDeduction {
+public:
+    PurseDeduction(DeductionView& view, IdentityConnection& connection, const Settings& settings);
+
+    // Reads holder, purses and counters of the card on the reader. 1 when the
+    // card was read and is normal, 0 otherwise (the reason shown).
+    int ReadCard();
+
+    // Debits AmountText from the card read before, subsidy purse first, and
+    // records every purse write. 1 when all of it was debited and recorded, 0
+    // otherwise (the reason shown; writes that succeeded stand).
+    int Deduct();
+
+    // Inserts the record of one purse write. 1 stored, 0 not stored (logged).
+    int RecordDeduction(const DeductionRecord& record);
+
+    // Empties what the dialog shows of the card before it pops up for a new
+    // amount; the balances and counts are kept until the next read.
+    void clearShownCard();
+
+    // Values of the card read last (cents and counts as the card gives them).
+    std::int32_t CardKind = 0;
+    std::string SerialText;
+    std::array<std::uint8_t, 8> SamNumber{};
+    std::string CustomerNoText;
+    std::string CardNoText;
+    std::string CardSeqText;
+    std::string HolderNameText;
+    std::string HolderNumberText;
+    std::int32_t TotalFare = 0;
+    std::string TotalText;
+    std::string CardText; // passed back to the purse writes; its digits give CardASN
+    std::int32_t AccountBalance = 0;
+    std::int32_t AccountCount = 0;
+    std::int32_t SubsidyBalance = 0;
+    std::int32_t SubsidyCount = 0;
+    std::string BalanceText;
+    std::string CountsText;
+    std::string CardStateText; // "正常" once a normal card has been read
+    std::string AmountText;    // typed or copied from the charging program
+
+private:
+    bool writePurse(WalletType wallet, std::int32_t amount, const QDateTime& opdt);
+    void clearCard();
+
+    DeductionView& m_view;
+    IdentityConnection& m_connection;
+    const Settings& m_settings;
+};
+
+// The record's CardASN: the hexadecimal digits of the card text from its fifth
+// character on, read as a big-endian 64-bit number filled from its high end.
+std::int64_t CardAsn(const std::string& cardText);
+
+} // namespace kavindo
