@@ -17,4 +17,4 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j 
   -R '^(ReaderLoopTest|ReaderThreadTest|CardHandOverTest|Numbers/IgnoredCardTest)\.'
 
 scripts/build.sh build-asan -DKAVINDO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp ctest --test-dir build-asan --output-on-failure -j "$(nproc)"

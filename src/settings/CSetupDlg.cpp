@@ -128,6 +128,7 @@ QWidget* CSetupDlg::buildForm()
     auto* second = new QVBoxLayout;
     second->addWidget(buildMonitorGroup());
     second->addWidget(buildValidationGroup());
+    second->addWidget(buildStaffConnectionGroup());
     second->addStretch();
     auto* third = new QVBoxLayout;
     third->addWidget(buildColourGroup(true));
@@ -232,6 +233,17 @@ QGroupBox* CSetupDlg::buildLoginGroup()
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(login);
     layout->addLayout(edits);
+    return group;
+}
+
+// How the log-in reaches the staff database; empty edits keep the built-in defaults.
+QGroupBox* CSetupDlg::buildStaffConnectionGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("登录数据库连接"));
+    auto* edits = new QFormLayout(group);
+    edits->addRow(QStringLiteral("ODBC驱动："), addEdit(kEmpDriver, kReadLimit));
+    edits->addRow(QStringLiteral("服务器属性名："), addEdit(kEmpServerKey, kReadLimit));
+    edits->addRow(QStringLiteral("连接属性："), addEdit(kEmpAttributes, kReadLimit));
     return group;
 }
 
@@ -380,7 +392,7 @@ void CSetupDlg::applyHolderRule(bool moveFocus)
 void CSetupDlg::applyLoginRule()
 {
     const bool on = check(kLogin)->isChecked();
-    for (const int id : {kCode, kServer, kUser})
+    for (const int id : {kCode, kServer, kUser, kEmpDriver, kEmpServerKey, kEmpAttributes})
         edit(id)->setEnabled(on);
 }
 

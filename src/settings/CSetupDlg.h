@@ -59,6 +59,7 @@ private:
     QGroupBox* buildMonitorGroup();
     QGroupBox* buildLoginGroup();
     QGroupBox* buildValidationGroup();
+    QGroupBox* buildStaffConnectionGroup();
     QGroupBox* buildColourGroup(bool background);
     QGroupBox* buildMiscGroup();
     QCheckBox* addCheck(int id, const QString& text);

@@ -112,6 +112,10 @@ void CSetupDlg::openCredentials()
     applyLoginRule();
     for (const int id : {kServer, kUser, kCode})
         edit(id)->setText(QString::fromUtf8(kCredentialPlaceholder));
+    // Empty: the staff connection's built-in default applies.
+    edit(kEmpDriver)->setText(ReadText("EmpDriver"));
+    edit(kEmpServerKey)->setText(ReadText("EmpServerKey"));
+    edit(kEmpAttributes)->setText(ReadText("EmpAttributes"));
 
     edit(kDBServerName)->setText(ReadText("DBServerName"));
     edit(kDatabase)->setText(ReadText("Database"));

@@ -24,7 +24,7 @@ const QString kMessageTitle = QStringLiteral("Kavindo");
 
 // The edits in the order in which their input is checked, the order of the form.
 constexpr int kCheckedEdits[] = {kAppID,        kSysID,     kRegCode,  kLeft,        kUp,     kTermID, kServer,
-                                 kUser,         kCode,      kSorvaneUrl, kDBServerName, kDatabase, kDBUser, kDBPwd, kDBDriver, kDBAttributes,
+                                 kUser,         kCode,      kEmpDriver, kEmpServerKey, kEmpAttributes, kSorvaneUrl, kDBServerName, kDatabase, kDBUser, kDBPwd, kDBDriver, kDBAttributes,
                                  kPreSign,      kDeputyExtend, kAddr0,  kAddr2,       kAddr1};
 
 constexpr int kTimeSpans[] = {500, 800, 1000, 2000, 3000};
@@ -157,6 +157,9 @@ bool CSetupDlg::writeAll(bool& autoStartChanged)
             if (edit(id)->text() != QString::fromUtf8(kCredentialPlaceholder))
                 w.scrambled(key, Text(edit(id)), table);
         }
+        w.put("EmpDriver", Text(edit(kEmpDriver)));
+        w.put("EmpServerKey", Text(edit(kEmpServerKey)));
+        w.put("EmpAttributes", Text(edit(kEmpAttributes)));
     }
     if (m_source == Source::WebService) {
         w.put("SorvaneUrl", Text(edit(kSorvaneUrl)));

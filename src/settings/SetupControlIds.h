@@ -44,6 +44,9 @@ enum ControlId : int {
     // This platform's additions: the ODBC driver and its further attributes.
     kDBDriver = 1104,
     kDBAttributes = 1105,
+    kEmpDriver = 1106,
+    kEmpServerKey = 1107,
+    kEmpAttributes = 1108,
     kSourceNone = 1005,
     kSourceWebService = 1006,
     kSourceDatabase = 1007,

@@ -44,6 +44,11 @@ TEST_F(SetupDlgTest, AFileWithoutKeysOpensWithEverythingOffAndTheLoadDefaults)
         EXPECT_FALSE(edit(id)->isEnabled()) << id;
         EXPECT_EQ(edit(id)->text(), "*********") << id;
     }
+    // The staff database's connection keys: empty means the built-in defaults.
+    for (const int id : {1106, 1107, 1108}) {
+        EXPECT_FALSE(edit(id)->isEnabled()) << id;
+        EXPECT_EQ(edit(id)->text(), "") << id;
+    }
     // Controls that only matter once their box or source is chosen.
     for (const int id : {1012, 1010, 1035, 1066, 1017, 1083, 1090, 1099, 1033, 1030, 1037, 1038, 1062, 1104, 1105, 1008})
         EXPECT_FALSE(m_dlg->findChild<QWidget*>(CSetupDlg::controlName(id))->isEnabled()) << id;

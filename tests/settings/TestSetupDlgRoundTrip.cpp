@@ -41,6 +41,9 @@ TEST_F(SetupDlgRoundTripTest, EverySettingSavedLoadsBackAsSet)
     edit(1086)->setText("staffdb");
     edit(1085)->setText("operator");
     edit(1084)->setText("pässword");
+    edit(1106)->setText("SQLite3");
+    edit(1107)->setText("Database");
+    edit(1108)->setText("Timeout=5000");
     click(1007);
     click(1008);
     edit(1030)->setText("db.example");
@@ -93,6 +96,9 @@ TEST_F(SetupDlgRoundTripTest, EverySettingSavedLoadsBackAsSet)
     EXPECT_EQ(Unscrambled(Auto("SERVER")), "staffdb");
     EXPECT_EQ(Unscrambled(Auto("USER")), "operator");
     EXPECT_EQ(Unscrambled(Auto("CODE")), "pässword");
+    EXPECT_EQ(Auto("EmpDriver"), "SQLite3");
+    EXPECT_EQ(Auto("EmpServerKey"), "Database");
+    EXPECT_EQ(Auto("EmpAttributes"), "Timeout=5000");
     EXPECT_EQ(Auto("DBServerName"), "db.example");
     EXPECT_EQ(Auto("Database"), "Identity");
     EXPECT_EQ(Unscrambled(Auto("DBUSER")), "reader");
