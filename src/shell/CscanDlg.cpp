@@ -1,12 +1,8 @@
 #include "shell/CscanDlg.h"
 
-#include "deduction/CDlgHook.h"
 #include "deduction/CGetPassHook.h"
 #include "infowindow/CDlgMsgTip.h"
 #include "infowindow/CSysTip.h"
-#include "login/CheckLoginSettings.h"
-#include "login/EmpLogIn.h"
-#include "login/LoginTexts.h"
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
@@ -19,7 +15,6 @@
 #include "shell/MainBitmap.h"
 #include "shell/QtCardEventSink.h"
 #include "shell/SampleHolder.h"
-#include "shell/ShellValidation.h"
 #include "shell/StatusTexts.h"
 #include "shell/UiCardEventSink.h"
 #include "validation/CSorvane.h"
@@ -43,8 +38,6 @@ namespace {
 constexpr int kWindowSize = 48;
 constexpr double kOpacity = 153 / 255.0;
 constexpr int kTrayRetryMs = 2000;
-constexpr int kToggleBeepHz = 800;
-constexpr int kToggleBeepMs = 350;
 constexpr std::int32_t kSourceDatabase = 2;
 
 } // namespace
@@ -156,51 +149,6 @@ void CscanDlg::refreshMenu()
     m_hideAction->setChecked(m_settings.MinMain);
     m_switchUserAction->setEnabled(m_settings.LOGIN);
     m_autoDeductAction->setEnabled(m_settings.USEHOOK);
-}
-
-// With LOGIN set nobody works without an operator: false when the operator
-// chose to leave instead, and the program has been shut down.
-bool CscanDlg::logInAtStartUp()
-{
-    if (!m_settings.LOGIN)
-        return true;
-    CheckLoginSettings(nullptr, m_openSettings);
-    EmpLogIn dialog(nullptr, m_openSettings);
-    if (dialog.exec() != QDialog::Accepted) {
-        // The window has not been hidden or shown yet: what the user chose stays.
-        m_minMain = m_settings.MinMain;
-        shutdown();
-        return false;
-    }
-    m_operatorCardNo = dialog.cardNo();
-    // The operator may have changed the settings through "配置".
-    loadSettings();
-    return true;
-}
-
-// The reader thread is paused while the dialog is up and left as it was.
-void CscanDlg::switchUser()
-{
-    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), nullptr);
-    ManualResetEvent& pause = *m_reader.params().PauseEvent;
-    const bool wasPaused = pause.wait(std::chrono::milliseconds(10));
-    if (m_reader.running() && !wasPaused)
-        pause.set();
-
-    EmpLogIn dialog(this, m_openSettings);
-    const bool done = dialog.exec() == QDialog::Accepted;
-    if (done)
-        m_operatorCardNo = dialog.cardNo();
-    m_tray->setToolTip(QString::fromUtf8(done ? kTipSwitchUserDone.data() : kTipSwitchUserFailed.data()));
-
-    if (m_reader.running()) {
-        if (wasPaused)
-            pause.set();
-        else
-            pause.reset();
-    }
-    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_HOLD), nullptr);
-    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), nullptr);
 }
 
 bool CscanDlg::startReader()
@@ -328,61 +276,6 @@ void CscanDlg::showSample()
     m_hideInfoTimer.start(CardEventHandler::kHideAfterMs);
 }
 
-// Hidden until the charging-software monitor reports a bound button; it holds
-// and releases the reader thread through this window's card events.
-void CscanDlg::createDeductionDialog()
-{
-    m_dialogEvents = std::make_unique<UiCardEventSink>(
-        this, [this](int code, const std::string* notice) { onCardEvent(code, notice); });
-    m_hookDialog = new CDlgHook(*m_dialogEvents, *m_connection, m_settings, m_bindings, this);
-}
-
-// A missing monitor library is no reason to stop: the program runs without
-// automatic deduction.
-void CscanDlg::bindMonitor()
-{
-    m_monitor = std::make_unique<CGetPassHook>();
-    if (!m_monitor->loaded()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kavindo"),
-                        QString::fromUtf8(kMessageTarvikLoadFailed.data()), QMessageBox::Ok);
-        box.exec();
-    }
-}
-
-// The library reads the records in place, so it gets this window's own array.
-void CscanDlg::passBindingsToMonitor()
-{
-    if (m_settings.USEHOOK)
-        m_monitor->SetTarget(m_bindings);
-}
-
-void CscanDlg::toggleAutoDeduct()
-{
-    setAutoDeduct(!m_deductRunning);
-}
-
-void CscanDlg::setAutoDeduct(bool on)
-{
-    if (on && !m_deductRunning && m_monitor->StartHook(m_hookDialog) != 0) {
-        m_deductRunning = true;
-        m_beeper->beep(kToggleBeepHz, kToggleBeepMs);
-        m_monitor->ContinueHook();
-        m_hookDialog->AutoDeductOn = 1;
-    } else if (!on) {
-        m_monitor->PauseHook();
-        m_hookDialog->AutoDeductOn = 0;
-        m_deductRunning = false;
-        m_beeper->beep(kToggleBeepHz, kToggleBeepMs);
-    }
-    m_autoDeductAction->setChecked(m_deductRunning);
-}
-
-void CscanDlg::stopMonitor()
-{
-    if (m_settings.USEHOOK)
-        m_monitor->StopHook();
-}
-
 void CscanDlg::shutdown()
 {
     if (m_shuttingDown)
@@ -395,84 +288,6 @@ void CscanDlg::shutdown()
     m_connection->Close();
     WriteSetting(kSectionAutoInput, "MinMain", m_minMain ? "TRUE" : "");
     QApplication::quit();
-}
-
-void CscanDlg::onCardEvent(int code, const std::string* notice)
-{
-    ShellValidation validation(*m_connection, *m_sorvane, m_settings, CurrentHolder,
-                               m_reader.params().OutputAllowed, *m_beeper);
-    CardEventHandler(m_settings, CurrentHolder, m_reader.params().OutputAllowed, *this, validation)
-        .handle(code, notice);
-}
-
-void CscanDlg::keepFocusAway()
-{
-    m_guard->keepFocusAway();
-}
-
-void CscanDlg::placeInfoWindow()
-{
-    m_info->place();
-}
-
-void CscanDlg::fillInfoWindow()
-{
-    m_info->fill();
-}
-
-void CscanDlg::hideInfoWindow()
-{
-    m_info->hide();
-}
-
-void CscanDlg::showInfoWindow()
-{
-    m_info->showInfo();
-}
-
-void CscanDlg::raiseInfoWindow()
-{
-    m_info->raise();
-    m_info->update();
-}
-
-void CscanDlg::restartHideTimer(int milliseconds)
-{
-    m_hideInfoTimer.start(milliseconds);
-}
-
-void CscanDlg::placeMessageTip()
-{
-    m_tip->place();
-}
-
-void CscanDlg::showMessageTip(std::string_view text)
-{
-    m_tip->showTip(text);
-}
-
-void CscanDlg::raiseMessageTip()
-{
-    m_tip->raise();
-}
-
-void CscanDlg::hideMessageTip()
-{
-    m_tip->hideTip();
-}
-
-void CscanDlg::setHold(bool hold)
-{
-    ManualResetEvent& event = *m_reader.params().HoldEvent;
-    if (hold)
-        event.set();
-    else
-        event.reset();
-}
-
-void CscanDlg::setHandled()
-{
-    m_reader.params().HandledEvent->set();
 }
 
 void CscanDlg::paintEvent(QPaintEvent*)

@@ -75,6 +75,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The tone of every switch of the menu.
+    static constexpr int kToggleBeepHz = 800;
+    static constexpr int kToggleBeepMs = 350;
+
     void createMenu();
     void refreshMenu();
     void loadSettings();

@@ -1,0 +1,69 @@
+// Automatic deduction in the main window: the deduction dialog, the monitor library and the command that switches it.
+#include "shell/CscanDlg.h"
+
+#include "deduction/CDlgHook.h"
+#include "deduction/CGetPassHook.h"
+#include "platform/Beeper.h"
+#include "shell/UiCardEventSink.h"
+
+#include <QAction>
+#include <QMessageBox>
+
+namespace kavindo {
+
+// Hidden until the charging-software monitor reports a bound button; it holds
+// and releases the reader thread through this window's card events.
+void CscanDlg::createDeductionDialog()
+{
+    m_dialogEvents = std::make_unique<UiCardEventSink>(
+        this, [this](int code, const std::string* notice) { onCardEvent(code, notice); });
+    m_hookDialog = new CDlgHook(*m_dialogEvents, *m_connection, m_settings, m_bindings, this);
+}
+
+// A missing monitor library is no reason to stop: the program runs without
+// automatic deduction.
+void CscanDlg::bindMonitor()
+{
+    m_monitor = std::make_unique<CGetPassHook>();
+    if (!m_monitor->loaded()) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kavindo"),
+                        QString::fromUtf8(kMessageTarvikLoadFailed.data()), QMessageBox::Ok);
+        box.exec();
+    }
+}
+
+// The library reads the records in place, so it gets this window's own array.
+void CscanDlg::passBindingsToMonitor()
+{
+    if (m_settings.USEHOOK)
+        m_monitor->SetTarget(m_bindings);
+}
+
+void CscanDlg::toggleAutoDeduct()
+{
+    setAutoDeduct(!m_deductRunning);
+}
+
+void CscanDlg::setAutoDeduct(bool on)
+{
+    if (on && !m_deductRunning && m_monitor->StartHook(m_hookDialog) != 0) {
+        m_deductRunning = true;
+        m_beeper->beep(kToggleBeepHz, kToggleBeepMs);
+        m_monitor->ContinueHook();
+        m_hookDialog->AutoDeductOn = 1;
+    } else if (!on) {
+        m_monitor->PauseHook();
+        m_hookDialog->AutoDeductOn = 0;
+        m_deductRunning = false;
+        m_beeper->beep(kToggleBeepHz, kToggleBeepMs);
+    }
+    m_autoDeductAction->setChecked(m_deductRunning);
+}
+
+void CscanDlg::stopMonitor()
+{
+    if (m_settings.USEHOOK)
+        m_monitor->StopHook();
+}
+
+} // namespace kavindo
