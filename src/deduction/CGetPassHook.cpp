@@ -1,47 +1,17 @@
 #include "deduction/CGetPassHook.h"
 
 #include "deduction/HookNotification.h"
+#include "platform/LoadableLibrary.h"
 
 #include <QCoreApplication>
 
-#include <dlfcn.h>
-
-#include <filesystem>
-
 namespace kavindo {
-
-namespace {
-
-std::string LibraryPath(const std::string& name)
-{
-    if (name.find('/') != std::string::npos)
-        return name;
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path besideProgram = program.parent_path() / name;
-        if (std::filesystem::exists(besideProgram, ec))
-            return besideProgram.string();
-    }
-    return name;
-}
-
-template <class Function>
-Function Bound(void* module, const char* name)
-{
-    return reinterpret_cast<Function>(::dlsym(module, name));
-}
-
-} // namespace
 
 CGetPassHook::CGetPassHook(const std::string& libraryName)
 {
-    m_module = ::dlopen(LibraryPath(libraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_module) {
-        const char* reason = ::dlerror();
-        m_loadError = reason ? reason : libraryName + " cannot be loaded";
+    m_module = OpenLibrary(libraryName, m_loadError);
+    if (!m_module)
         return;
-    }
     m_startHook = Bound<StartHookFunction>(m_module, "StartHook");
     m_setTarget = Bound<SetTargetFunction>(m_module, "SetTarget");
     m_stopHook = Bound<PlainFunction>(m_module, "StopHook");

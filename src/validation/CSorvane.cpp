@@ -1,8 +1,6 @@
 #include "validation/CSorvane.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
+#include "platform/LoadableLibrary.h"
 
 namespace kavindo {
 
@@ -10,36 +8,13 @@ namespace {
 
 constexpr int kExchangeFailed = -12;
 
-std::string LibraryPath(const std::string& name)
-{
-    if (name.find('/') != std::string::npos)
-        return name;
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path besideProgram = program.parent_path() / name;
-        if (std::filesystem::exists(besideProgram, ec))
-            return besideProgram.string();
-    }
-    return name;
-}
-
-template <class Function>
-Function Bound(void* module, const char* name)
-{
-    return reinterpret_cast<Function>(::dlsym(module, name));
-}
-
 } // namespace
 
 CSorvane::CSorvane(const std::string& libraryName)
 {
-    m_module = ::dlopen(LibraryPath(libraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_module) {
-        const char* reason = ::dlerror();
-        m_loadError = reason ? reason : libraryName + " cannot be loaded";
+    m_module = OpenLibrary(libraryName, m_loadError);
+    if (!m_module)
         return;
-    }
     bind();
 }
 
