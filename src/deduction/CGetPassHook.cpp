@@ -2,8 +2,13 @@
 
 #include "deduction/HookNotification.h"
 #include "platform/LoadableLibrary.h"
+#include "settings/Utf8.h"
+#include "tarvik/tarvik.h"
 
 #include <QCoreApplication>
+
+#include <array>
+#include <cstring>
 
 namespace kavindo {
 
@@ -17,13 +22,15 @@ CGetPassHook::CGetPassHook(const std::string& libraryName)
     m_stopHook = Bound<PlainFunction>(m_module, "StopHook");
     m_pauseHook = Bound<PlainFunction>(m_module, "PauseHook");
     m_continueHook = Bound<PlainFunction>(m_module, "ContinueHook");
+    m_setLocators = Bound<SetLocatorsFunction>(m_module, "SetLocators");
+    m_pickControl = Bound<PickControlFunction>(m_module, "PickControl");
 }
 
 CGetPassHook::~CGetPassHook()
 {
-    // The library's thread must be gone before its code is unloaded.
-    if (m_started)
-        StopHook();
+    // The library's thread (also started by a pick) must be gone before its
+    // code is unloaded.
+    StopHook();
     if (m_module)
         ::dlclose(m_module);
 }
@@ -34,13 +41,58 @@ void CGetPassHook::SetTarget(const ButtonBindings& bindings)
         m_setTarget(bindings.data(), static_cast<std::int32_t>(bindings.size()));
 }
 
+namespace {
+
+TarvikLocator ToLibrary(const ControlLocator& locator)
+{
+    TarvikLocator out{};
+    CopyToField(out.program, locator.program);
+    CopyToField(out.window, locator.window);
+    CopyToField(out.path, locator.path);
+    CopyToField(out.role, locator.role);
+    return out;
+}
+
+template <std::size_t N>
+std::string FieldText(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+} // namespace
+
+void CGetPassHook::SetLocators(const BindingLocators& locators)
+{
+    if (!m_setLocators)
+        return;
+    std::array<TarvikBindingLocator, kButtonBindingCount> records{};
+    for (std::size_t i = 0; i < locators.size(); ++i)
+        records[i] = {ToLibrary(locators[i].button), ToLibrary(locators[i].amount)};
+    m_setLocators(records.data(), static_cast<std::int32_t>(records.size()));
+}
+
 int CGetPassHook::StartHook(QObject* receiver)
 {
-    if (!m_startHook)
-        return 0;
-    const int started = m_startHook(&CGetPassHook::Notify, receiver) != 0 ? 1 : 0;
-    m_started = m_started || started;
-    return started;
+    return m_startHook && m_startHook(&CGetPassHook::Notify, receiver) != 0 ? 1 : 0;
+}
+
+bool CGetPassHook::PickControl(int x, int y, PickedControl& control, std::string& reason)
+{
+    if (!m_pickControl) {
+        reason = m_module ? "the monitor library cannot pick controls" : m_loadError;
+        return false;
+    }
+    TarvikControl found{};
+    char why[256] = {};
+    if (m_pickControl(x, y, &found, why, sizeof why) == 0) {
+        reason = why;
+        return false;
+    }
+    control.id = found.id;
+    control.text = FieldText(found.text);
+    control.locator = {FieldText(found.locator.program), FieldText(found.locator.window),
+                       FieldText(found.locator.path), FieldText(found.locator.role)};
+    return true;
 }
 
 void CGetPassHook::PauseHook()
@@ -59,7 +111,6 @@ void CGetPassHook::StopHook()
 {
     if (m_stopHook)
         m_stopHook();
-    m_started = false;
 }
 
 // On the library's thread: the press is queued for the receiver's thread, as

@@ -53,9 +53,11 @@ void SetActiveColour(QWidget* widget, QPalette::ColorRole role, const QColor& co
 
 } // namespace
 
-CSetupDlg::CSetupDlg(ButtonBindings& bindings, QWidget* parent)
+CSetupDlg::CSetupDlg(ButtonBindings& bindings, BindingLocators& locators, ControlPicker* picker, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_bindings(bindings)
+    , m_locators(locators)
+    , m_picker(picker)
 {
     setWindowTitle(QStringLiteral("参数设置"));
     QFont dialogFont = font();
@@ -210,6 +212,7 @@ QGroupBox* CSetupDlg::buildMonitorGroup()
             field->setAlignment(Qt::AlignCenter);
             field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             field->setMinimumHeight(24);
+            field->installEventFilter(this);
             registerControl((amount ? kFirstAmountField : kFirstButtonField) + i, field);
             fields->addWidget(field, i, amount ? 1 : 0);
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "settings/ButtonBinding.h"
+#include "settings/ControlLocator.h"
+#include "settings/ControlPicker.h"
 #include "settings/EditValidator.h"
 #include "settings/SetupColourKeys.h"
 
@@ -29,15 +31,22 @@ namespace kavindo {
 class CSetupDlg : public QDialog {
     Q_OBJECT
 public:
-    // bindings: the program's button bindings; opening reloads them from the
-    // file, and saving with "启用监控" ticked writes them.
-    explicit CSetupDlg(ButtonBindings& bindings, QWidget* parent = nullptr);
+    // bindings, locators: the program's button bindings; opening reloads them
+    // from the file, the window picker changes them at once, and saving with
+    // "启用监控" ticked writes them. picker finds the controls of another
+    // program; without one the picker only says that it cannot pick.
+    CSetupDlg(ButtonBindings& bindings, BindingLocators& locators, ControlPicker* picker = nullptr,
+              QWidget* parent = nullptr);
 
     static QString controlName(int id);
 
     // Sizes the dialog to show the whole form where the screen's free area allows,
     // scrolling where it does not, and centres it there.
     void fitToScreen(const QRect& available);
+
+protected:
+    // The window picker: a drag from one of the ten binding fields.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     // Checks the input, then saves; stays open when either fails.
@@ -91,12 +100,20 @@ private:
     void openCardMode();
     void openColours();
 
+    // The window picker (CSetupDlgPicker.cpp).
+    void startPick(int field);
+    void finishPick(const QPointF& globalPosition);
+    void bindPicked(int field, const PickedControl& control);
+
     // Saving (CSetupDlgSave.cpp).
     bool checkInput();
     bool refuse(QLineEdit* offender, const QString& message);
     bool writeAll(bool& autoStartChanged);
 
     ButtonBindings& m_bindings;
+    BindingLocators& m_locators;
+    ControlPicker* m_picker = nullptr;
+    int m_pickTarget = 0; // the field a drag started on, 0 when none is under way
     std::unordered_map<int, QWidget*> m_controls;
     std::array<ColourSlot, kSetupColourKeys.size()> m_colours{};
     Source m_source = Source::None;

@@ -144,6 +144,7 @@ void CSetupDlg::openSource()
 void CSetupDlg::openBindings()
 {
     LoadButtonBindings(m_bindings);
+    LoadBindingLocators(m_locators);
     for (std::size_t i = 0; i < m_bindings.size(); ++i) {
         const ButtonBinding& binding = m_bindings[i];
         const int offset = static_cast<int>(i);

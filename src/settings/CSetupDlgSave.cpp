@@ -180,7 +180,7 @@ bool CSetupDlg::writeAll(bool& autoStartChanged)
     w.put("AutoHook", Flag(check(kAutoHook)));
     w.put("TermID", Text(edit(kTermID)));
     if (check(kUseHook)->isChecked() && w.ok())
-        w.also(SaveButtonBindings(m_bindings));
+        w.also(SaveButtonBindings(m_bindings) && SaveBindingLocators(m_locators));
 
     w.put("SHOW", TrueFlag(check(kShow)));
     if (check(kShow)->isChecked()) {

@@ -3,6 +3,7 @@ target_sources(kavindo_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CSetupDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CSetupDlg.h
   ${CMAKE_CURRENT_LIST_DIR}/CSetupDlgOpen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CSetupDlgPicker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CSetupDlgSave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditValidator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditValidator.h

@@ -61,10 +61,7 @@ CscanDlg::CscanDlg(QWidget* parent)
 
     // The log-in's "配置" opens the settings dialog itself; what it saves is
     // loaded after the log-in.
-    m_openSettings = [this] {
-        CSetupDlg dialog(m_bindings, this);
-        return dialog.exec() == QDialog::Accepted;
-    };
+    m_openSettings = [this] { return runSettingsDialog(); };
     m_hideInfoTimer.setSingleShot(true);
     connect(&m_hideInfoTimer, &QTimer::timeout, m_info, &QWidget::hide);
     m_trayRetry.setInterval(kTrayRetryMs);
@@ -136,9 +133,18 @@ void CscanDlg::createMenu()
     exit->setStatusTip(QStringLiteral("关闭Kavindo"));
 }
 
+// The window picker inside asks the monitor library for the controls it binds.
+bool CscanDlg::runSettingsDialog()
+{
+    CSetupDlg dialog(m_bindings, m_locators, m_monitor.get(), this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void CscanDlg::loadSettings()
 {
     LoadSettings(m_settings, m_bindings);
+    if (m_settings.USEHOOK)
+        LoadBindingLocators(m_locators);
     USEHOOK = m_settings.USEHOOK;
     passBindingsToMonitor();
     refreshMenu();
@@ -243,8 +249,7 @@ void CscanDlg::openSettings()
     const bool wasPaused = m_reader.params().PauseEvent->isSet();
     m_reader.params().PauseEvent->set();
 
-    CSetupDlg dialog(m_bindings, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (runSettingsDialog())
         applySavedSettings();
 
     if (m_reader.running() && !wasPaused)

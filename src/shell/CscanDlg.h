@@ -3,6 +3,7 @@
 #include "login/SettingsDialogOpener.h"
 #include "reader/ReaderThread.h"
 #include "settings/ButtonBinding.h"
+#include "settings/ControlLocator.h"
 #include "settings/Settings.h"
 #include "shell/CardEventHost.h"
 
@@ -82,6 +83,7 @@ private:
     void createMenu();
     void refreshMenu();
     void loadSettings();
+    bool runSettingsDialog();
     bool logInAtStartUp();
     bool startReader();
     void stopReader();
@@ -114,6 +116,7 @@ private:
 
     Settings m_settings;
     ButtonBindings m_bindings{};
+    BindingLocators m_locators{};
     std::shared_ptr<Beeper> m_beeper;
     std::shared_ptr<KeyOutput> m_keys;
     CDlgMsgTip* m_tip;

@@ -32,11 +32,14 @@ void CscanDlg::bindMonitor()
     }
 }
 
-// The library reads the records in place, so it gets this window's own array.
+// The library copies what it is given: it sees the bindings as they were at
+// the last settings load, never half of a reload.
 void CscanDlg::passBindingsToMonitor()
 {
-    if (m_settings.USEHOOK)
-        m_monitor->SetTarget(m_bindings);
+    if (!m_settings.USEHOOK)
+        return;
+    m_monitor->SetTarget(m_bindings);
+    m_monitor->SetLocators(m_locators);
 }
 
 void CscanDlg::toggleAutoDeduct()

@@ -1,10 +1,11 @@
-// The charging-software monitor: keeps the caller's bindings, the receiver of
-// the notifications and the pause switch; the desktop is watched by a backend
-// (MonitorBackend.h).
+// The charging-software monitor: keeps a copy of the caller's bindings, the
+// receiver of the notifications and the pause switch; the desktop is watched by
+// a backend (MonitorBackend.h).
 #include "tarvik.h"
 
 #include "MonitorBackend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -12,8 +13,7 @@
 namespace {
 
 std::mutex g_mutex;
-const unsigned char* g_records = nullptr;
-std::int32_t g_count = 0;
+std::vector<tarvik::Binding> g_bindings; // every record, bound or not, in the caller's order
 TarvikNotify g_notify = nullptr;
 void* g_context = nullptr;
 bool g_paused = false;
@@ -26,26 +26,47 @@ std::uint32_t ReadU32(const unsigned char* at)
     return value;
 }
 
+template <std::size_t N>
+std::string FieldText(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+// Copies text into a NUL-terminated field, cut at a UTF-8 character boundary.
+template <std::size_t N>
+void CopyToField(char (&field)[N], const std::string& text)
+{
+    std::size_t length = std::min(text.size(), N - 1);
+    while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), length);
+}
+
+tarvik::Locator FromC(const TarvikLocator& locator)
+{
+    return {FieldText(locator.program), FieldText(locator.window), FieldText(locator.path), FieldText(locator.role)};
+}
+
+void ToC(const tarvik::Locator& locator, TarvikLocator& out)
+{
+    CopyToField(out.program, locator.program);
+    CopyToField(out.window, locator.window);
+    CopyToField(out.path, locator.path);
+    CopyToField(out.role, locator.role);
+}
+
 // The bound records as they are now; none while paused, so that the backend
 // spends nothing on presses that are not reported.
 std::vector<tarvik::Binding> CurrentBindings()
 {
     std::lock_guard lock(g_mutex);
-    std::vector<tarvik::Binding> bindings;
-    if (g_paused || !g_records)
-        return bindings;
-    for (std::int32_t i = 0; i < g_count; ++i) {
-        const unsigned char* record = g_records + static_cast<std::size_t>(i) * TARVIK_BINDING_SIZE;
-        tarvik::Binding binding;
-        binding.caption.assign(reinterpret_cast<const char*>(record), strnlen(reinterpret_cast<const char*>(record),
-                                                                              TARVIK_CAPTION_SIZE));
-        binding.buttonId = ReadU32(record + 116);
-        binding.amountId = ReadU32(record + 120);
-        binding.number = static_cast<std::int32_t>(ReadU32(record + 124));
-        if (binding.buttonId != 0 && binding.amountId != 0)
-            bindings.push_back(std::move(binding));
-    }
-    return bindings;
+    std::vector<tarvik::Binding> bound;
+    if (g_paused)
+        return bound;
+    std::copy_if(g_bindings.begin(), g_bindings.end(), std::back_inserter(bound),
+                 [](const tarvik::Binding& binding) { return binding.buttonId != 0 && binding.amountId != 0; });
+    return bound;
 }
 
 void Report(const tarvik::Press& press)
@@ -63,15 +84,48 @@ void Report(const tarvik::Press& press)
         notify(context, press.bindingNumber, press.window, press.amountText ? press.amountText->c_str() : nullptr);
 }
 
+// The backend, started on first use by StartHook or PickControl.
+tarvik::MonitorBackend* Backend(std::string& error)
+{
+    if (g_backend)
+        return g_backend.get();
+    auto backend = tarvik::CreateAtspiBackend();
+    if (!backend->start(CurrentBindings, Report, error))
+        return nullptr;
+    g_backend = std::move(backend);
+    return g_backend.get();
+}
+
 } // namespace
 
 extern "C" {
 
 TARVIK_EXTERN std::int32_t SetTarget(const void* records, std::int32_t count)
 {
+    std::vector<tarvik::Binding> bindings;
+    for (std::int32_t i = 0; records && i < count; ++i) {
+        const auto* record = static_cast<const unsigned char*>(records) + static_cast<std::size_t>(i) * TARVIK_BINDING_SIZE;
+        tarvik::Binding binding;
+        binding.caption.assign(reinterpret_cast<const char*>(record),
+                               strnlen(reinterpret_cast<const char*>(record), TARVIK_CAPTION_SIZE));
+        binding.buttonId = ReadU32(record + 116);
+        binding.amountId = ReadU32(record + 120);
+        binding.number = static_cast<std::int32_t>(ReadU32(record + 124));
+        bindings.push_back(std::move(binding));
+    }
     std::lock_guard lock(g_mutex);
-    g_records = static_cast<const unsigned char*>(records);
-    g_count = records && count > 0 ? count : 0;
+    g_bindings = std::move(bindings);
+    return 1;
+}
+
+TARVIK_EXTERN std::int32_t SetLocators(const TarvikBindingLocator* locators, std::int32_t count)
+{
+    std::lock_guard lock(g_mutex);
+    for (std::size_t i = 0; i < g_bindings.size(); ++i) {
+        const bool given = locators && static_cast<std::int32_t>(i) < count;
+        g_bindings[i].button = given ? FromC(locators[i].button) : tarvik::Locator{};
+        g_bindings[i].amount = given ? FromC(locators[i].amount) : tarvik::Locator{};
+    }
     return 1;
 }
 
@@ -81,18 +135,31 @@ TARVIK_EXTERN std::int32_t StartHook(TarvikNotify notify, void* context)
         std::lock_guard lock(g_mutex);
         g_notify = notify;
         g_context = context;
-        if (g_backend)
-            return 1;
     }
-    auto backend = tarvik::CreateAtspiBackend();
     std::string error;
-    if (!backend->start(CurrentBindings, Report, error)) {
+    if (!Backend(error)) {
         std::fprintf(stderr, "Tarvik: the charging program cannot be watched: %s\n", error.c_str());
         return 0;
     }
-    std::lock_guard lock(g_mutex);
-    g_backend = std::move(backend);
     return 1;
+}
+
+TARVIK_EXTERN std::int32_t PickControl(std::int32_t x, std::int32_t y, TarvikControl* control, char* reason,
+                                       std::int32_t reasonSize)
+{
+    std::string why;
+    std::optional<tarvik::Control> found;
+    if (tarvik::MonitorBackend* backend = Backend(why))
+        found = backend->pick(x, y, why);
+    if (found && control) {
+        control->id = found->id;
+        CopyToField(control->text, found->text);
+        ToC(found->locator, control->locator);
+        return 1;
+    }
+    if (reason && reasonSize > 0)
+        std::snprintf(reason, static_cast<std::size_t>(reasonSize), "%s", why.c_str());
+    return 0;
 }
 
 TARVIK_EXTERN std::int32_t PauseHook(void)

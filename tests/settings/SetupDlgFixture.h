@@ -23,11 +23,12 @@ protected:
     TempDir m_autoStartDir;
     ScopedEnv m_autoStartEnv{"KAVINDO_AUTOSTART_DIR", m_autoStartDir.path().string()};
     ButtonBindings m_bindings{};
+    BindingLocators m_locators{};
     std::unique_ptr<CSetupDlg> m_dlg;
 
     CSetupDlg& open()
     {
-        m_dlg = std::make_unique<CSetupDlg>(m_bindings);
+        m_dlg = std::make_unique<CSetupDlg>(m_bindings, m_locators);
         m_dlg->show();
         return *m_dlg;
     }

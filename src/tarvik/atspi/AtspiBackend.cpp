@@ -1,15 +1,21 @@
 // Watching an X11 desktop. AT-SPI lists the other program's buttons and reads
 // its amount box, but sends no event when a button is pressed; the press is
-// seen in XInput2 raw button events on the root window (no grab, so the other
-// program gets its click as always) and hit-tested against the bound buttons.
-#include "MonitorBackend.h"
+// seen in XInput2 raw events on the root window (no grab, so the other program
+// gets its click or key as always): a left click is hit-tested against the
+// bound buttons, Space or Enter is matched against the bound button that has
+// the keyboard focus.
+#include "AccessibleTree.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
-#include <atspi/atspi.h>
+#include <X11/keysym.h>
 #include <glib-unix.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -17,36 +23,27 @@ namespace tarvik {
 
 namespace {
 
+using atspi::Accessible;
+
 constexpr int kLeftButton = 1;
 // Bounds of the search through another program's controls.
 constexpr int kMaxDepth = 16;
 constexpr int kMaxNodes = 4000;
+// A pick waits this long for the monitor's thread.
+constexpr auto kPickWait = std::chrono::seconds(5);
 
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
-};
-
-template <class T>
-struct GObjectRef {
-    explicit GObjectRef(T* object = nullptr) : p(object) {}
-    ~GObjectRef() { if (p) g_object_unref(p); }
-    GObjectRef(const GObjectRef&) = delete;
-    GObjectRef& operator=(const GObjectRef&) = delete;
-    T* p;
-};
-
-std::string TakeString(gchar* text)
-{
-    std::string value = text ? text : "";
-    g_free(text);
-    return value;
-}
-
-// A bound button found under the pointer when the press began.
+// A bound button found when the press began, reported when it ends.
 struct PendingPress {
     Press press;
-    Rect extents;
+    atspi::Rect extents;
+    int keycode = 0; // 0: a mouse press
+};
+
+// The program window under a screen point (or holding the focus), found by
+// walking X windows to the one that names its process.
+struct ProgramWindow {
+    Window window = 0;
+    pid_t pid = 0;
 };
 
 class AtspiBackend : public MonitorBackend {
@@ -77,6 +74,32 @@ public:
             return G_SOURCE_REMOVE;
         }, m_loop);
         m_thread.join();
+    }
+
+    std::optional<Control> pick(int x, int y, std::string& reason) override
+    {
+        struct Job {
+            AtspiBackend* self;
+            int x, y;
+            std::promise<std::pair<std::optional<Control>, std::string>> done;
+        };
+        auto job = std::make_shared<Job>(Job{this, x, y, {}});
+        auto result = job->done.get_future();
+        auto* held = new std::shared_ptr<Job>(job);
+        g_main_context_invoke_full(m_context, G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
+            Job& job = **static_cast<std::shared_ptr<Job>*>(data);
+            std::string why;
+            std::optional<Control> control = job.self->controlAt(job.x, job.y, why);
+            job.done.set_value({std::move(control), std::move(why)});
+            return G_SOURCE_REMOVE;
+        }, held, [](gpointer data) { delete static_cast<std::shared_ptr<Job>*>(data); });
+        if (result.wait_for(kPickWait) != std::future_status::ready) {
+            reason = "the program under the pointer does not answer";
+            return std::nullopt;
+        }
+        auto [control, why] = result.get();
+        reason = std::move(why);
+        return control;
     }
 
 private:
@@ -123,19 +146,21 @@ private:
         if (XIQueryVersion(m_display, &major, &minor) != Success || (major == 2 && minor < 1))
             return "the X server has no XInput 2.1";
         unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawButtonPress);
-        XISetMask(bits, XI_RawButtonRelease);
+        for (const int type : {XI_RawButtonPress, XI_RawButtonRelease, XI_RawKeyPress, XI_RawKeyRelease})
+            XISetMask(bits, type);
         XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
         XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
         XFlush(m_display);
         m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+        m_activateKeys = {XKeysymToKeycode(m_display, XK_space), XKeysymToKeycode(m_display, XK_Return),
+                          XKeysymToKeycode(m_display, XK_KP_Enter)};
 
         // Once per process: the library's types cannot be registered twice.
         if (atspi_init() < 0)
             return "the accessibility bus cannot be reached";
         atspi_set_main_context(m_context);
-        GObjectRef<AtspiAccessible> desktop(atspi_get_desktop(0));
-        if (!desktop.p)
+        Accessible desktop(atspi_get_desktop(0));
+        if (!desktop)
             return "the accessibility bus lists no desktop";
         return {};
     }
@@ -158,153 +183,288 @@ private:
             XGenericEventCookie* cookie = &event.xcookie;
             if (cookie->type != GenericEvent || cookie->extension != m_xiOpcode || !XGetEventData(m_display, cookie))
                 continue;
-            const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-            if (raw->detail == kLeftButton) {
-                if (cookie->evtype == XI_RawButtonPress)
-                    onPress();
-                else if (cookie->evtype == XI_RawButtonRelease)
-                    onRelease();
+            const int detail = static_cast<const XIRawEvent*>(cookie->data)->detail;
+            switch (cookie->evtype) {
+            case XI_RawButtonPress:
+                if (detail == kLeftButton)
+                    onPointerPress();
+                break;
+            case XI_RawButtonRelease:
+                if (detail == kLeftButton)
+                    onPointerRelease();
+                break;
+            case XI_RawKeyPress:
+                onKeyPress(detail);
+                break;
+            case XI_RawKeyRelease:
+                onKeyRelease(detail);
+                break;
             }
             XFreeEventData(m_display, cookie);
         }
     }
 
-    bool pointer(int& x, int& y, Window& child)
+    bool pointer(int& x, int& y)
     {
-        Window root = 0;
+        Window root = 0, child = 0;
         int wx = 0, wy = 0;
         unsigned int buttons = 0;
         return XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &wx, &wy, &buttons);
     }
 
-    // The top-level window under the pointer that names its process. AT-SPI's
+    pid_t processOf(Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, window, m_pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) != Success || !data)
+            return 0;
+        const pid_t pid = count == 1 && format == 32 ? static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) : 0;
+        XFree(data);
+        return pid;
+    }
+
+    // The topmost window at a screen point that names its process. AT-SPI's
     // own hit test ignores stacking: two overlapping programs would both answer.
-    std::optional<std::pair<Window, unsigned long>> windowUnderPointer(int x, int y, Window window)
+    std::optional<ProgramWindow> windowAt(int x, int y)
     {
         const Window root = DefaultRootWindow(m_display);
+        Window window = root;
         for (int depth = 0; window && depth < 8; ++depth) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(m_display, window, m_pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                                   &after, &data) == Success && data) {
-                const unsigned long pid = count == 1 && format == 32 ? *reinterpret_cast<unsigned long*>(data) : 0;
-                XFree(data);
-                if (pid)
-                    return std::make_pair(window, pid);
-            }
             int wx = 0, wy = 0;
             Window child = 0;
-            if (!XTranslateCoordinates(m_display, root, window, x, y, &wx, &wy, &child))
+            if (!XTranslateCoordinates(m_display, root, window, x, y, &wx, &wy, &child) || !child)
                 return std::nullopt;
             window = child;
+            if (const pid_t pid = processOf(window))
+                return ProgramWindow{window, pid};
         }
         return std::nullopt;
     }
 
-    void onPress()
+    // The program window that holds the keyboard focus.
+    std::optional<ProgramWindow> focusedWindow()
+    {
+        Window window = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &window, &revert);
+        for (int depth = 0; window > PointerRoot && depth < 16; ++depth) {
+            if (const pid_t pid = processOf(window))
+                return ProgramWindow{window, pid};
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+                return std::nullopt;
+            if (children)
+                XFree(children);
+            window = parent;
+        }
+        return std::nullopt;
+    }
+
+    void onPointerPress()
     {
         m_pending.reset();
         const std::vector<Binding> bindings = m_bindings();
         int x = 0, y = 0;
-        Window child = 0;
-        if (bindings.empty() || !pointer(x, y, child))
+        if (bindings.empty() || !pointer(x, y))
             return;
-        const auto window = windowUnderPointer(x, y, child);
-        if (!window)
+        const auto target = windowAt(x, y);
+        if (!target)
             return;
-        GObjectRef<AtspiAccessible> desktop(atspi_get_desktop(0));
-        const gint apps = atspi_accessible_get_child_count(desktop.p, nullptr);
-        for (gint i = 0; i < apps && !m_pending; ++i) {
-            GObjectRef<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.p, i, nullptr));
-            if (app.p && atspi_accessible_get_process_id(app.p, nullptr) == window->second) {
-                int nodes = 0;
-                search(app.p, bindings, x, y, 0, nodes);
-            }
-        }
-        if (m_pending)
-            m_pending->press.window = window->first;
+        findPressed(*target, bindings, [x, y](AtspiAccessible* button, atspi::Rect& extents) {
+            const auto at = atspi::ScreenExtents(button);
+            if (!at || !at->contains(x, y))
+                return false;
+            extents = *at;
+            return true;
+        });
     }
 
-    void onRelease()
+    void onPointerRelease()
     {
-        if (!m_pending)
+        if (!m_pending || m_pending->keycode != 0)
             return;
         const PendingPress pending = std::move(*m_pending);
         m_pending.reset();
         int x = 0, y = 0;
-        Window child = 0;
         // Pressed on the button and released beside it: no click.
-        if (pointer(x, y, child) && pending.extents.contains(x, y))
+        if (pointer(x, y) && pending.extents.contains(x, y))
             m_report(pending.press);
     }
 
-    void search(AtspiAccessible* node, const std::vector<Binding>& bindings, int x, int y, int depth, int& nodes)
+    void onKeyPress(int keycode)
     {
-        if (depth > kMaxDepth || ++nodes > kMaxNodes || m_pending)
+        if (std::find(m_activateKeys.begin(), m_activateKeys.end(), keycode) == m_activateKeys.end())
             return;
-        if (atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_PUSH_BUTTON)
-            match(node, bindings, x, y);
-        const gint children = atspi_accessible_get_child_count(node, nullptr);
-        for (gint i = 0; i < children && !m_pending; ++i) {
-            GObjectRef<AtspiAccessible> child(atspi_accessible_get_child_at_index(node, i, nullptr));
-            if (child.p)
-                search(child.p, bindings, x, y, depth + 1, nodes);
+        m_pending.reset();
+        const std::vector<Binding> bindings = m_bindings();
+        const auto target = bindings.empty() ? std::nullopt : focusedWindow();
+        if (!target)
+            return;
+        findPressed(*target, bindings, [](AtspiAccessible* button, atspi::Rect&) {
+            return atspi::HasState(button, ATSPI_STATE_FOCUSED);
+        });
+        if (m_pending)
+            m_pending->keycode = keycode;
+    }
+
+    void onKeyRelease(int keycode)
+    {
+        if (!m_pending || m_pending->keycode != keycode)
+            return;
+        const PendingPress pending = std::move(*m_pending);
+        m_pending.reset();
+        m_report(pending.press);
+    }
+
+    using ButtonTest = std::function<bool(AtspiAccessible*, atspi::Rect&)>;
+
+    // Looks through the program's windows for a bound button that passes the
+    // test; the press is then pending, with the amount as it is now.
+    void findPressed(const ProgramWindow& target, const std::vector<Binding>& bindings, const ButtonTest& test)
+    {
+        Accessible application = atspi::ApplicationOf(target.pid);
+        if (!application)
+            return;
+        Search search{bindings, test, atspi::Name(application.get()), {}, 0};
+        const int windows = atspi::ChildCount(application.get());
+        for (int i = 0; i < windows && !m_pending; ++i) {
+            Accessible window = atspi::ChildAt(application.get(), i);
+            if (!window)
+                continue;
+            search.window = atspi::Name(window.get());
+            visit(window.get(), search, "", 0, application.get(), window.get());
+        }
+        if (m_pending)
+            m_pending->press.window = target.window;
+    }
+
+    struct Search {
+        const std::vector<Binding>& bindings;
+        const ButtonTest& test;
+        std::string program;
+        std::string window;
+        int nodes;
+    };
+
+    void visit(AtspiAccessible* node, Search& search, const std::string& path, int depth, AtspiAccessible* application,
+               AtspiAccessible* window)
+    {
+        if (depth > kMaxDepth || ++search.nodes > kMaxNodes || m_pending)
+            return;
+        if (atspi::IsPushButton(node))
+            match(node, search, path, application, window);
+        const int children = atspi::ChildCount(node);
+        for (int i = 0; i < children && !m_pending; ++i) {
+            Accessible child = atspi::ChildAt(node, i);
+            if (child)
+                visit(child.get(), search, path + (path.empty() ? "" : "/") + std::to_string(i), depth + 1,
+                      application, window);
         }
     }
 
-    void match(AtspiAccessible* button, const std::vector<Binding>& bindings, int x, int y)
+    static bool SameLocator(const Locator& bound, const Search& search, const std::string& path,
+                            const std::string& role)
     {
-        const std::string caption = TakeString(atspi_accessible_get_name(button, nullptr));
-        const gint index = atspi_accessible_get_index_in_parent(button, nullptr);
-        for (const Binding& binding : bindings) {
-            if (binding.caption != caption || static_cast<gint>(binding.buttonId) != index + 1)
+        return bound.program == search.program && bound.window == search.window && bound.path == path &&
+               bound.role == role;
+    }
+
+    void match(AtspiAccessible* button, const Search& search, const std::string& path, AtspiAccessible* application,
+               AtspiAccessible* window)
+    {
+        const std::string caption = atspi::Name(button);
+        const int index = atspi::IndexInParent(button);
+        const std::string role = atspi::RoleName(button);
+        for (const Binding& binding : search.bindings) {
+            if (binding.caption != caption || static_cast<int>(binding.buttonId) != index + 1)
                 continue;
-            const std::optional<Rect> extents = screenExtents(button);
-            if (!extents || !extents->contains(x, y))
+            if (!binding.button.path.empty() && !SameLocator(binding.button, search, path, role))
                 continue;
-            m_pending = PendingPress{{binding.number, 0, amountBeside(button, binding.amountId)}, *extents};
+            atspi::Rect extents;
+            if (!search.test(button, extents))
+                continue;
+            m_pending = PendingPress{{binding.number, 0, amountFor(binding, button, application, window)}, extents, 0};
             return;
         }
     }
 
-    static std::optional<Rect> screenExtents(AtspiAccessible* object)
+    // The text of the bound amount box, read now: the program's own charge may
+    // clear it as soon as the button is released. Found by its locator when it
+    // has one, else among the button's siblings by its identifier.
+    static std::optional<std::string> amountFor(const Binding& binding, AtspiAccessible* button,
+                                                AtspiAccessible* application, AtspiAccessible* window)
     {
-        AtspiComponent* component = atspi_accessible_get_component_iface(object);
-        if (!component)
-            return std::nullopt;
-        AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
-        g_object_unref(component);
-        if (!rect)
-            return std::nullopt;
-        const Rect result{rect->x, rect->y, rect->width, rect->height};
-        g_free(rect);
-        return result;
+        Accessible box;
+        if (!binding.amount.path.empty()) {
+            Accessible titled;
+            if (binding.amount.window != atspi::Name(window))
+                titled = atspi::WindowTitled(application, binding.amount.window);
+            box = atspi::FollowPath(titled ? titled.get() : window, binding.amount.path);
+        } else {
+            Accessible parent(atspi_accessible_get_parent(button, nullptr));
+            box = atspi::ChildAt(parent.get(), static_cast<int>(binding.amountId) - 1);
+        }
+        return box ? atspi::Contents(box.get()) : std::nullopt;
     }
 
-    // The text of the amount box among the button's siblings, read now: the
-    // program's own charge may clear it as soon as the button is released.
-    static std::optional<std::string> amountBeside(AtspiAccessible* button, std::uint32_t amountId)
+    // The window picker's question, on this thread: the innermost control of
+    // another program at x, y.
+    std::optional<Control> controlAt(int x, int y, std::string& reason)
     {
-        GObjectRef<AtspiAccessible> parent(atspi_accessible_get_parent(button, nullptr));
-        if (!parent.p)
-            return std::nullopt;
-        GObjectRef<AtspiAccessible> box(
-            atspi_accessible_get_child_at_index(parent.p, static_cast<gint>(amountId) - 1, nullptr));
-        if (!box.p)
-            return std::nullopt;
-        AtspiText* text = atspi_accessible_get_text_iface(box.p);
-        if (!text)
-            return std::nullopt;
-        GError* error = nullptr;
-        gchar* value = atspi_text_get_text(text, 0, -1, &error);
-        g_object_unref(text);
-        if (error) {
-            g_error_free(error);
+        const auto target = windowAt(x, y);
+        if (!target) {
+            reason = "no program window lies at that point";
             return std::nullopt;
         }
-        return TakeString(value);
+        if (target->pid == getpid()) {
+            reason = "the point lies on this program's own window";
+            return std::nullopt;
+        }
+        Accessible application = atspi::ApplicationOf(target->pid);
+        if (!application) {
+            reason = "the program there is not visible on the accessibility bus";
+            return std::nullopt;
+        }
+        Accessible node = innermostAt(application.get(), x, y);
+        const std::optional<Locator> locator = node ? atspi::LocatorOf(node.get()) : std::nullopt;
+        if (!locator) {
+            reason = "the program shows no control at that point";
+            return std::nullopt;
+        }
+        const int index = atspi::IndexInParent(node.get());
+        return Control{static_cast<std::uint32_t>(index + 1), atspi::ShownText(node.get()), *locator};
+    }
+
+    static Accessible innermostAt(AtspiAccessible* application, int x, int y)
+    {
+        Accessible found;
+        const auto contains = [x, y](AtspiAccessible* object) {
+            const auto extents = atspi::ScreenExtents(object);
+            return extents && extents->contains(x, y) && atspi::HasState(object, ATSPI_STATE_SHOWING);
+        };
+        const int windows = atspi::ChildCount(application);
+        for (int i = 0; i < windows && !found; ++i) {
+            Accessible window = atspi::ChildAt(application, i);
+            if (window && contains(window.get()))
+                found = std::move(window);
+        }
+        for (int depth = 0; found && depth < kMaxDepth; ++depth) {
+            Accessible inner;
+            const int children = atspi::ChildCount(found.get());
+            for (int i = 0; i < children && !inner; ++i) {
+                Accessible child = atspi::ChildAt(found.get(), i);
+                if (child && contains(child.get()))
+                    inner = std::move(child);
+            }
+            if (!inner)
+                break;
+            found = std::move(inner);
+        }
+        return found;
     }
 
     BindingSource m_bindings;
@@ -315,6 +475,7 @@ private:
     Display* m_display = nullptr;
     int m_xiOpcode = 0;
     Atom m_pidAtom = 0;
+    std::array<int, 3> m_activateKeys{};
     std::optional<PendingPress> m_pending;
 };
 
