@@ -32,17 +32,20 @@ inline bool WaitFor(const std::function<bool()>& done)
 
 // The tests' charging program (ChargeToy.cpp) with its amount box holding
 // amount, visible to AT-SPI, and clicked as a person clicks it. Children of its
-// window: amount box 1, "收费" 2, "退费" 3, "查询" 4.
+// window: amount box 1 (or, with "nested", the group box holding it), "收费" 2,
+// "退费" 3, "查询" 4. options: those of ChargeToy.
 class ChargeProgram {
 public:
-    explicit ChargeProgram(const QString& amount)
+    static constexpr const char* kAmountBox = "金额";
+
+    explicit ChargeProgram(const QString& amount, const QStringList& options = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(CHARGE_TOY_PATH), {amount});
+        m_process.start(QStringLiteral(CHARGE_TOY_PATH), QStringList{amount} + options);
     }
     ~ChargeProgram()
     {
@@ -50,29 +53,51 @@ public:
         m_process.waitForFinished(kMonitorWaitMs);
     }
 
-    // True once the program shows its three buttons.
+    // True once the program shows its amount box and three buttons.
     bool waitUntilShown()
     {
-        return m_process.waitForStarted(kMonitorWaitMs) && WaitFor([&] { return m_buttons.size() == 3 || !readLines(); }) &&
-               m_buttons.size() == 3;
+        return m_process.waitForStarted(kMonitorWaitMs) &&
+               WaitFor([&] { return m_controls.size() == 4 || !readLines(); }) && m_controls.size() == 4;
     }
+
+    // The centre of a button (by caption) or of the amount box (kAmountBox), on the screen.
+    QPoint centre(const QString& control) const { return m_controls.at(control).center(); }
 
     // Press, a short hold, release; returns once the program saw the click.
     void click(const QString& caption)
     {
-        const QPoint centre = m_buttons.at(caption).center();
         const auto before = m_clicks.size();
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
-                                    QStringList{"mousemove", QString::number(centre.x()), QString::number(centre.y()),
-                                                "mousedown", "1", "sleep", "0.08", "mouseup", "1"}),
+        ASSERT_EQ(Xdotool({"mousemove", QString::number(centre(caption).x()), QString::number(centre(caption).y()),
+                           "mousedown", "1", "sleep", "0.08", "mouseup", "1"}),
                   0);
-        ASSERT_TRUE(WaitFor([&] { return m_clicks.size() > before || !readLines(); })) << "no click arrived";
+        ASSERT_TRUE(waitForClick(before)) << "no click arrived";
     }
+
+    // Puts the keyboard focus into the amount box, then moves it on with Tab
+    // tabs times and presses key there; returns once the program saw a click.
+    void pressKeyAfterTabs(int tabs, const QString& key)
+    {
+        const auto before = m_clicks.size();
+        QStringList arguments{"mousemove", QString::number(centre(kAmountBox).x()),
+                              QString::number(centre(kAmountBox).y()), "click", "1", "sleep", "0.2"};
+        for (int i = 0; i < tabs; ++i)
+            arguments << "key" << "Tab";
+        arguments << "sleep" << "0.2" << "key" << key;
+        ASSERT_EQ(Xdotool(arguments), 0);
+        ASSERT_TRUE(waitForClick(before)) << "no click arrived";
+    }
+
+    static int Xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments); }
 
     // "<caption> <amount box text at the click>", one per click.
     const QStringList& clicks() const { return m_clicks; }
 
 private:
+    bool waitForClick(qsizetype before)
+    {
+        return WaitFor([&] { return m_clicks.size() > before || !readLines(); });
+    }
+
     // Reads what the program printed; false once it has ended.
     bool readLines()
     {
@@ -81,13 +106,13 @@ private:
             if (fields.value(0) == QStringLiteral("clicked"))
                 m_clicks << fields.mid(1).join(' ');
             else if (fields.size() == 5)
-                m_buttons[fields[0]] = QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt());
+                m_controls[fields[0]] = QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt());
         }
         return m_process.state() == QProcess::Running;
     }
 
     QProcess m_process;
-    std::map<QString, QRect> m_buttons;
+    std::map<QString, QRect> m_controls;
     QStringList m_clicks;
 };
 

@@ -1,8 +1,14 @@
 // A small charging program for the monitor's tests: an amount box and three
 // buttons side by side. "收费" charges the amount and empties the box in its
-// click handler, as real charging programs do. Once shown it prints the
-// screen rectangle of each button, one line each: "<caption> x y width height".
+// click handler, as real charging programs do.
+//
+// Arguments: the amount; then optionally "nested" (the amount box sits in a
+// group box of its own, so it does not share a parent with the buttons) and
+// "at=X,Y" (where the window goes; 100,100 without it).
+// Once shown it prints the screen rectangle of the amount box ("金额") and of
+// each button, one line each: "<caption> x y width height".
 #include <QApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,14 +16,31 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace {
+
+void PrintRect(QTextStream& out, const QString& name, const QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    out << name << ' ' << at.x() << ' ' << at.y() << ' ' << widget->width() << ' ' << widget->height() << Qt::endl;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const QStringList options = app.arguments().mid(2);
     QWidget window;
     window.setWindowTitle(QStringLiteral("收费程序"));
     auto* layout = new QHBoxLayout(&window);
-    auto* amount = new QLineEdit(app.arguments().value(1), &window);
-    layout->addWidget(amount);
+    auto* amount = new QLineEdit(app.arguments().value(1));
+    if (options.contains(QStringLiteral("nested"))) {
+        auto* group = new QGroupBox(QStringLiteral("金额"), &window);
+        (new QHBoxLayout(group))->addWidget(amount);
+        layout->addWidget(group);
+    } else {
+        layout->addWidget(amount);
+    }
     QTextStream out(stdout);
     QList<QPushButton*> buttons;
     for (const QString& caption : {QStringLiteral("收费"), QStringLiteral("退费"), QStringLiteral("查询")}) {
@@ -30,14 +53,16 @@ int main(int argc, char** argv)
                 amount->clear();
         });
     }
-    window.move(100, 100);
+    QPoint position(100, 100);
+    for (const QString& option : options)
+        if (option.startsWith(QStringLiteral("at=")))
+            position = QPoint(option.mid(3).section(',', 0, 0).toInt(), option.mid(3).section(',', 1, 1).toInt());
+    window.move(position);
     window.show();
     QTimer::singleShot(300, [&] {
-        for (QPushButton* button : buttons) {
-            const QPoint at = button->mapToGlobal(QPoint(0, 0));
-            out << button->text() << ' ' << at.x() << ' ' << at.y() << ' ' << button->width() << ' '
-                << button->height() << Qt::endl;
-        }
+        PrintRect(out, QStringLiteral("金额"), amount);
+        for (QPushButton* button : buttons)
+            PrintRect(out, button->text(), button);
     });
     return app.exec();
 }

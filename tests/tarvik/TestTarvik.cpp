@@ -26,6 +26,8 @@ protected:
 // charging program on a private X server with its own session bus.
 class TarvikTest : public ::testing::Test {
 protected:
+    explicit TarvikTest(const QStringList& options = {}) : m_program(QStringLiteral("12.50"), options) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(m_hook.loaded()) << m_hook.loadError();
@@ -39,7 +41,7 @@ protected:
     CGetPassHook m_hook{TARVIK_LIBRARY_PATH};
     ButtonBindings m_bindings = ChargeProgramBindings();
     NotificationLog m_log;
-    ChargeProgram m_program{QStringLiteral("12.50")};
+    ChargeProgram m_program;
 };
 
 TEST_F(TarvikTest, BoundButtonReportsItsNumberAndTheAmountBeforeTheProgramClearedIt)
@@ -60,6 +62,17 @@ TEST_F(TarvikTest, BoundButtonReportsItsNumberAndTheAmountBeforeTheProgramCleare
     EXPECT_EQ(m_log.received[1].amountText, "");
 }
 
+TEST_F(TarvikTest, SpaceOnTheFocusedBoundButtonReportsLikeAClick)
+{
+    m_program.pressKeyAfterTabs(3, QStringLiteral("space")); // "查询", not bound
+    m_program.pressKeyAfterTabs(1, QStringLiteral("space")); // "收费"
+    ASSERT_TRUE(WaitFor([&] { return !m_log.received.empty(); }));
+    EXPECT_EQ(m_program.clicks(), (QStringList{"查询 12.50", "收费 12.50"}));
+    ASSERT_EQ(m_log.received.size(), 1u);
+    EXPECT_EQ(m_log.received[0].bindingNumber, 10101u);
+    EXPECT_EQ(m_log.received[0].amountText, "12.50");
+}
+
 TEST_F(TarvikTest, PausedMonitorReportsNothingUntilContinued)
 {
     m_hook.PauseHook();
@@ -69,6 +82,91 @@ TEST_F(TarvikTest, PausedMonitorReportsNothingUntilContinued)
     ASSERT_TRUE(WaitFor([&] { return !m_log.received.empty(); }));
     ASSERT_EQ(m_log.received.size(), 1u);
     EXPECT_EQ(m_log.received[0].bindingNumber, 10101u);
+}
+
+struct PickCase {
+    const char* control;
+    std::uint32_t id;
+    const char* text;
+    const char* path;
+    const char* role;
+};
+
+TEST_F(TarvikTest, PickDescribesTheControlUnderThePoint)
+{
+    const PickCase cases[] = {
+        {"退费", 3, "退费", "2", "push button"},
+        {ChargeProgram::kAmountBox, 1, "12.50", "0", "text"},
+    };
+    for (const PickCase& c : cases) {
+        SCOPED_TRACE(c.control);
+        const QPoint at = m_program.centre(QString::fromUtf8(c.control));
+        PickedControl control;
+        std::string reason;
+        ASSERT_TRUE(m_hook.PickControl(at.x(), at.y(), control, reason)) << reason;
+        EXPECT_EQ(control.id, c.id);
+        EXPECT_EQ(control.text, c.text);
+        EXPECT_EQ(control.locator, (ControlLocator{"charge-toy", "收费程序", c.path, c.role}));
+    }
+}
+
+TEST_F(TarvikTest, PickWhereNoProgramIsSaysWhy)
+{
+    PickedControl control;
+    std::string reason;
+    EXPECT_FALSE(m_hook.PickControl(1000, 700, control, reason)); // the bare root window
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(control.id, 0u);
+}
+
+// The amount box in a group box of its own: the button's siblings do not hold
+// it, its locator finds it.
+class TarvikLocatorTest : public TarvikTest {
+protected:
+    TarvikLocatorTest() : TarvikTest(QStringList{QStringLiteral("nested")}) {}
+
+    BindingLocator picked(const QString& button)
+    {
+        BindingLocator locator;
+        PickedControl control;
+        std::string reason;
+        for (const auto& [name, into] : {std::pair{button, &locator.button},
+                                         std::pair{QString::fromUtf8(ChargeProgram::kAmountBox), &locator.amount}}) {
+            const QPoint at = m_program.centre(name);
+            EXPECT_TRUE(m_hook.PickControl(at.x(), at.y(), control, reason)) << reason;
+            *into = control.locator;
+        }
+        return locator;
+    }
+};
+
+TEST_F(TarvikLocatorTest, AmountBoxIsFoundByItsLocatorAndNotWithout)
+{
+    m_program.click(QStringLiteral("退费"));
+    ASSERT_TRUE(WaitFor([&] { return !m_log.received.empty(); }));
+    EXPECT_EQ(m_log.received[0].amountText, std::nullopt);
+
+    BindingLocators locators{};
+    locators[3] = picked(QStringLiteral("退费"));
+    m_hook.SetLocators(locators);
+    m_program.click(QStringLiteral("退费"));
+    ASSERT_TRUE(WaitFor([&] { return m_log.received.size() == 2; }));
+    EXPECT_EQ(m_log.received[1].bindingNumber, 10104u);
+    EXPECT_EQ(m_log.received[1].amountText, "12.50");
+}
+
+TEST_F(TarvikLocatorTest, ButtonWhoseLocatorNamesAnotherWindowIsNotReported)
+{
+    BindingLocators locators{};
+    locators[0] = picked(QStringLiteral("收费"));
+    locators[3] = picked(QStringLiteral("退费"));
+    locators[0].button.window = "另一个窗口";
+    m_hook.SetLocators(locators);
+    m_program.click(QStringLiteral("收费"));
+    m_program.click(QStringLiteral("退费"));
+    ASSERT_TRUE(WaitFor([&] { return !m_log.received.empty(); }));
+    ASSERT_EQ(m_log.received.size(), 1u);
+    EXPECT_EQ(m_log.received[0].bindingNumber, 10104u);
 }
 
 TEST(TarvikLibrary, MissingLibraryIsReportedAndSkipsEveryCall)
@@ -83,6 +181,10 @@ TEST(TarvikLibrary, MissingLibraryIsReportedAndSkipsEveryCall)
     hook.PauseHook();
     hook.ContinueHook();
     hook.StopHook();
+    PickedControl control;
+    std::string reason;
+    EXPECT_FALSE(hook.PickControl(10, 10, control, reason));
+    EXPECT_EQ(reason, hook.loadError());
 }
 
 TEST(TarvikLibrary, DesktopWithoutXCannotBeWatched)

@@ -95,6 +95,14 @@ std::optional<Rect> ScreenExtents(AtspiAccessible* object)
     return result;
 }
 
+std::string ObjectKey(AtspiAccessible* object)
+{
+    const AtspiObject* remote = ATSPI_OBJECT(object);
+    if (!remote->app || !remote->app->bus_name || !remote->path)
+        return {};
+    return std::string(remote->app->bus_name) + remote->path;
+}
+
 std::optional<std::string> Contents(AtspiAccessible* object)
 {
     AtspiText* text = atspi_accessible_get_text_iface(object);

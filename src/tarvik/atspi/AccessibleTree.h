@@ -37,6 +37,9 @@ bool IsPushButton(AtspiAccessible* object);
 bool HasState(AtspiAccessible* object, AtspiStateType state);
 std::optional<Rect> ScreenExtents(AtspiAccessible* object);
 
+// Names the object across calls: its program's bus name and its object path.
+std::string ObjectKey(AtspiAccessible* object);
+
 // The contents of a text box, nothing when it has no text.
 std::optional<std::string> Contents(AtspiAccessible* object);
 // What a person reads on the control: an input box's contents, else its name.

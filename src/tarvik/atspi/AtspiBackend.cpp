@@ -4,6 +4,12 @@
 // gets its click or key as always): a left click is hit-tested against the
 // bound buttons, Space or Enter is matched against the bound button that has
 // the keyboard focus.
+//
+// The amount must be the one the box held when the press began, but finding
+// the pressed button takes a few calls to the other program, by which time its
+// own click handler may have emptied the box. So the texts of boxes are kept
+// from their text-change events, copied when a press begins, and the copy
+// gives the amount; a box that never changed is read.
 #include "AccessibleTree.h"
 
 #include <X11/Xatom.h>
@@ -15,9 +21,11 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <functional>
 #include <future>
 #include <thread>
+#include <unordered_map>
 
 namespace tarvik {
 
@@ -31,6 +39,16 @@ constexpr int kMaxDepth = 16;
 constexpr int kMaxNodes = 4000;
 // A pick waits this long for the monitor's thread.
 constexpr auto kPickWait = std::chrono::seconds(5);
+
+// Changes kept per box: enough for the changes one press can cause.
+constexpr std::size_t kKeptChanges = 8;
+constexpr std::size_t kKeptBoxes = 1024;
+
+struct TextChange {
+    std::uint64_t number = 0; // counts every change of every box
+    std::string before;
+    std::string after;
+};
 
 // A bound button found when the press began, reported when it ends.
 struct PendingPress {
@@ -123,6 +141,9 @@ private:
         };
         g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(onInput)), this,
                               nullptr);
+        // Input before the other programs' messages: a press is taken before
+        // the text changes it causes.
+        g_source_set_priority(source, G_PRIORITY_HIGH);
         g_source_attach(source, m_context);
         started.set_value({});
         readEvents();
@@ -162,11 +183,75 @@ private:
         Accessible desktop(atspi_get_desktop(0));
         if (!desktop)
             return "the accessibility bus lists no desktop";
+        m_textListener = atspi_event_listener_new(
+            [](AtspiEvent* event, void* self) {
+                static_cast<AtspiBackend*>(self)->onTextChanged(*event);
+                g_boxed_free(ATSPI_TYPE_EVENT, event);
+            },
+            this, nullptr);
+        atspi_event_listener_register(m_textListener, "object:text-changed", nullptr);
         return {};
+    }
+
+    // Keeps the text before and after each change of a box: a press that began
+    // before a change gets the text from before it.
+    void onTextChanged(const AtspiEvent& event)
+    {
+        if (!event.source)
+            return;
+        const std::string key = atspi::ObjectKey(event.source);
+        const std::optional<std::string> after = key.empty() ? std::nullopt : atspi::Contents(event.source);
+        if (!after)
+            return;
+        // Every text box of the desktop reports here: forget them all now and
+        // then rather than grow without end.
+        if (m_texts.size() >= kKeptBoxes && !m_texts.contains(key))
+            m_texts.clear();
+        std::deque<TextChange>& changes = m_texts[key];
+        const std::string before = changes.empty() ? TextBefore(event, *after) : changes.back().after;
+        changes.push_back({++m_changeCount, before, *after});
+        if (changes.size() > kKeptChanges)
+            changes.pop_front();
+    }
+
+    // The text before one change, from the text after it and what the change
+    // inserted or deleted (offsets count characters).
+    static std::string TextBefore(const AtspiEvent& event, const std::string& after)
+    {
+        const std::string_view type = event.type ? event.type : "";
+        const glong length = g_utf8_strlen(after.c_str(), -1);
+        const glong offset = std::clamp<glong>(event.detail1, 0, length);
+        const std::size_t at = g_utf8_offset_to_pointer(after.c_str(), offset) - after.c_str();
+        if (type.ends_with("delete") && G_VALUE_HOLDS_STRING(&event.any_data) && g_value_get_string(&event.any_data))
+            return std::string(after).insert(at, g_value_get_string(&event.any_data));
+        if (type.ends_with("insert")) {
+            const glong end = std::clamp<glong>(offset + event.detail2, offset, length);
+            const std::size_t to = g_utf8_offset_to_pointer(after.c_str(), end) - after.c_str();
+            return std::string(after).erase(at, to - at);
+        }
+        return after;
+    }
+
+    // The text of a box when the press began; nothing when it did not change since.
+    std::optional<std::string> textAtPress(const std::string& key) const
+    {
+        const auto known = m_texts.find(key);
+        if (known == m_texts.end())
+            return std::nullopt;
+        for (const TextChange& change : known->second)
+            if (change.number > m_changesAtPress)
+                return change.before;
+        return known->second.back().after;
     }
 
     void cleanUp()
     {
+        if (m_textListener) {
+            atspi_event_listener_deregister(m_textListener, "object:text-changed", nullptr);
+            g_object_unref(m_textListener);
+        }
+        m_textListener = nullptr;
+        m_texts.clear();
         if (m_display)
             XCloseDisplay(m_display);
         m_display = nullptr;
@@ -267,6 +352,7 @@ private:
     void onPointerPress()
     {
         m_pending.reset();
+        m_changesAtPress = m_changeCount;
         const std::vector<Binding> bindings = m_bindings();
         int x = 0, y = 0;
         if (bindings.empty() || !pointer(x, y))
@@ -300,6 +386,7 @@ private:
         if (std::find(m_activateKeys.begin(), m_activateKeys.end(), keycode) == m_activateKeys.end())
             return;
         m_pending.reset();
+        m_changesAtPress = m_changeCount;
         const std::vector<Binding> bindings = m_bindings();
         const auto target = bindings.empty() ? std::nullopt : focusedWindow();
         if (!target)
@@ -392,10 +479,10 @@ private:
         }
     }
 
-    // The text of the bound amount box, read now: the program's own charge may
-    // clear it as soon as the button is released. Found by its locator when it
-    // has one, else among the button's siblings by its identifier.
-    static std::optional<std::string> amountFor(const Binding& binding, AtspiAccessible* button,
+    // The text of the bound amount box when the press began. The box is found
+    // by its locator when it has one, else among the button's siblings by its
+    // identifier.
+    std::optional<std::string> amountFor(const Binding& binding, AtspiAccessible* button,
                                                 AtspiAccessible* application, AtspiAccessible* window)
     {
         Accessible box;
@@ -408,7 +495,11 @@ private:
             Accessible parent(atspi_accessible_get_parent(button, nullptr));
             box = atspi::ChildAt(parent.get(), static_cast<int>(binding.amountId) - 1);
         }
-        return box ? atspi::Contents(box.get()) : std::nullopt;
+        if (!box)
+            return std::nullopt;
+        if (std::optional<std::string> text = textAtPress(atspi::ObjectKey(box.get())))
+            return text;
+        return atspi::Contents(box.get());
     }
 
     // The window picker's question, on this thread: the innermost control of
@@ -477,6 +568,10 @@ private:
     Atom m_pidAtom = 0;
     std::array<int, 3> m_activateKeys{};
     std::optional<PendingPress> m_pending;
+    AtspiEventListener* m_textListener = nullptr;
+    std::unordered_map<std::string, std::deque<TextChange>> m_texts; // box -> its last changes
+    std::uint64_t m_changeCount = 0;    // changes seen so far
+    std::uint64_t m_changesAtPress = 0; // the same when the last press began
 };
 
 } // namespace
