@@ -26,9 +26,9 @@ protected:
     BindingLocators m_locators{};
     std::unique_ptr<CSetupDlg> m_dlg;
 
-    CSetupDlg& open()
+    CSetupDlg& open(ControlPicker* picker = nullptr)
     {
-        m_dlg = std::make_unique<CSetupDlg>(m_bindings, m_locators);
+        m_dlg = std::make_unique<CSetupDlg>(m_bindings, m_locators, picker);
         m_dlg->show();
         return *m_dlg;
     }

@@ -1,0 +1,117 @@
+// The window picker with a real drag under Xvfb: xdotool presses on a binding
+// field of the settings dialog, moves onto the tests' charging program and
+// releases there; the monitor library names the control.
+#include "ModalResponder.h"
+#include "SetupDlgFixture.h"
+#include "deduction/CGetPassHook.h"
+#include "settings/SetupControlIds.h"
+#include "tarvik/ChargeProgram.h"
+
+#include <QScrollArea>
+
+namespace kavindo::test {
+namespace {
+
+using namespace setup;
+
+class WindowPickerTest : public SetupDlgFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_monitor.loaded()) << m_monitor.loadError();
+        ASSERT_TRUE(m_program.waitUntilShown());
+        // The program along the top of the screen, the dialog below it.
+        open(&m_monitor).fitToScreen(QRect(0, 120, 1024, 640));
+        m_dlg->findChild<QScrollArea*>()->ensureWidgetVisible(label(kFirstButtonField));
+        m_dlg->findChild<QScrollArea*>()->ensureWidgetVisible(label(kFirstAmountField + 4));
+        ASSERT_TRUE(WaitFor([&] { return m_dlg->isVisible() && label(kFirstButtonField)->isVisible(); }));
+        QCoreApplication::processEvents();
+    }
+
+    QPoint fieldCentre(int id) { return label(id)->mapToGlobal(label(id)->rect().center()); }
+
+    // Runs xdotool while this thread goes on handling the dialog's events.
+    void xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }));
+        ASSERT_EQ(process.exitCode(), 0);
+        QCoreApplication::processEvents();
+    }
+    void pressAt(const QPoint& at)
+    {
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1", "mousedown", "1",
+                 "sleep", "0.2"});
+    }
+    void releaseAt(const QPoint& at)
+    {
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2", "mouseup", "1",
+                 "sleep", "0.1"});
+    }
+    void drag(int field, const QPoint& to)
+    {
+        pressAt(fieldCentre(field));
+        releaseAt(to);
+    }
+
+    CGetPassHook m_monitor{TARVIK_LIBRARY_PATH};
+    ChargeProgram m_program{QStringLiteral("12.50"), {QStringLiteral("at=0,0")}};
+};
+
+TEST_F(WindowPickerTest, DragBindsTheButtonOrAmountBoxUnderTheReleaseAndSavingKeepsIt)
+{
+    pressAt(fieldCentre(kFirstButtonField + 2));
+    EXPECT_EQ(QWidget::mouseGrabber(), label(kFirstButtonField + 2)) << "the field holds the pointer during the drag";
+    releaseAt(m_program.centre(QStringLiteral("退费")));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(m_bindings[2].buttonId, 3u);
+    EXPECT_STREQ(m_bindings[2].caption, "退费");
+    EXPECT_EQ(m_bindings[2].amountId, 0u);
+    EXPECT_EQ(label(kFirstButtonField + 2)->text(), QStringLiteral("退费"));
+    EXPECT_EQ(m_locators[2].button, (ControlLocator{"charge-toy", "收费程序", "2", "push button"}));
+
+    drag(kFirstAmountField, m_program.centre(ChargeProgram::kAmountBox));
+    EXPECT_EQ(m_bindings[0].amountId, 1u);
+    EXPECT_EQ(m_bindings[0].buttonId, 0u);
+    EXPECT_EQ(label(kFirstAmountField)->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(m_locators[0].amount.role, "text");
+
+    check(kUseHook)->setChecked(true);
+    m_dlg->accept();
+    ASSERT_TRUE(accepted());
+    EXPECT_EQ(ReadSetting(kSectionHook, "Button2"), "退费");
+    EXPECT_EQ(ReadSetting(kSectionHook, "ButtonID2"), "3");
+    EXPECT_EQ(ReadSetting(kSectionHook, "ButtonPath2"), "2");
+    EXPECT_EQ(ReadSetting(kSectionHook, "Edit0"), "1");
+    EXPECT_EQ(ReadSetting(kSectionHook, "EditWindow0"), "收费程序");
+
+    // Reopened: the bound amount box shows "OK!", the button its caption.
+    m_locators = {};
+    open(&m_monitor);
+    EXPECT_EQ(label(kFirstAmountField)->text(), QStringLiteral("OK!"));
+    EXPECT_EQ(label(kFirstButtonField + 2)->text(), QStringLiteral("退费"));
+    EXPECT_EQ(m_locators[0].amount.path, "0");
+}
+
+TEST_F(WindowPickerTest, PressOutsideTheFieldsStartsNoDrag)
+{
+    const ButtonBindings before = m_bindings;
+    pressAt(check(kUseHook)->mapToGlobal(QPoint(-20, 5)));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    releaseAt(m_program.centre(QStringLiteral("退费")));
+    EXPECT_EQ(std::memcmp(&before, &m_bindings, sizeof before), 0);
+}
+
+TEST_F(WindowPickerTest, ReleaseWhereNoControlCanBeIdentifiedSaysSoAndBindsNothing)
+{
+    ModalResponder responder;
+    drag(kFirstButtonField + 1, QPoint(1000, 40)); // the bare desktop, right of the program
+    ASSERT_TRUE(WaitFor([&] { return !responder.messages.empty(); }));
+    EXPECT_TRUE(responder.messages[0].startsWith(QStringLiteral("无法识别鼠标所指的控件"))) << responder.messages[0].toStdString();
+    EXPECT_EQ(m_bindings[1].buttonId, 0u);
+    EXPECT_EQ(label(kFirstButtonField + 1)->text(), QStringLiteral("扣费按钮2"));
+}
+
+} // namespace
+} // namespace kavindo::test
