@@ -1,3 +1,4 @@
+#include "settings/ControlLocator.h"
 #include "settings/LoadSettings.h"
 
 #include "settings/ScrambleText.h"
@@ -239,6 +240,24 @@ TEST_F(LoadSettingsTest, BindingsRoundTripThroughTheFile)
     EXPECT_STREQ(loaded[4].caption, "确定");
     EXPECT_EQ(loaded[4].amountId, 13u);
     EXPECT_EQ(std::memcmp(&loaded[1], &saved[1], sizeof(ButtonBinding)), 0);
+}
+
+TEST_F(LoadSettingsTest, LocatorsRoundTripAndFollowTheAmountKeyRule)
+{
+    BindingLocators saved{};
+    saved[0] = {{"charge", "收费 = 窗口", "0/2", "push button"}, {"charge", "收费 = 窗口", "1/0", "text"}};
+    saved[1].button = {"other", "old", "9", "push button"};
+    ASSERT_TRUE(SaveBindingLocators(saved));
+    WriteSetting(kSectionHook, "Edit0", "1");
+    EXPECT_EQ(ReadSetting(kSectionHook, "ButtonPath0"), "0/2");
+
+    BindingLocators loaded{};
+    loaded[1].button = {"memory", "kept", "4", "push button"};
+    LoadBindingLocators(loaded);
+    EXPECT_EQ(loaded[0].button, saved[0].button);
+    EXPECT_EQ(loaded[0].amount, saved[0].amount);
+    // Edit1 is 0: the binding keeps what the picker put into memory.
+    EXPECT_EQ(loaded[1].button.program, "memory");
 }
 
 } // namespace
