@@ -43,16 +43,17 @@ bool CSetupDlg::eventFilter(QObject* watched, QEvent* event)
     const int field = watched->objectName().startsWith(QStringLiteral("ctl")) ? watched->objectName().mid(3).toInt() : 0;
     if (!IsBindingField(field))
         return QDialog::eventFilter(watched, event);
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (!press && event->type() != QEvent::MouseButtonRelease)
+        return QDialog::eventFilter(watched, event);
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    if (mouse->button() != Qt::LeftButton)
+        return QDialog::eventFilter(watched, event);
+    if (press)
         startPick(field);
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+    else
         finishPick(mouse->globalPosition());
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    return true;
 }
 
 // The field keeps the pointer while it is over other programs' windows, and
@@ -77,9 +78,9 @@ void CSetupDlg::finishPick(const QPointF& globalPosition)
 
     PickedControl control;
     std::string reason = "the monitor library is not loaded";
+    const QPoint at = NativePoint(globalPosition);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool found = m_picker && m_picker->PickControl(NativePoint(globalPosition).x(),
-                                                         NativePoint(globalPosition).y(), control, reason);
+    const bool found = m_picker && m_picker->PickControl(at.x(), at.y(), control, reason);
     QApplication::restoreOverrideCursor();
     if (!found) {
         QMessageBox::warning(this, QStringLiteral("Kavindo"),

@@ -10,15 +10,15 @@ namespace kavindo {
 // Where a control sits in another program, in terms that survive a restart of
 // that program: the program's accessible name, the title of its window, the
 // child indexes from that window down to the control ("0/2/1") and the
-// control's role ("push button", "text"). The numeric identifiers of the
-// binding records stay as the monitor's first test; a locator narrows it down.
+// control's role ("push button", "text"); an empty path: no locator. The
+// numeric identifiers of the binding records stay as the monitor's first test;
+// a locator narrows it down.
 struct ControlLocator {
     std::string program;
     std::string window;
     std::string path;
     std::string role;
 
-    bool empty() const { return path.empty(); }
     bool operator==(const ControlLocator&) const = default;
 };
 

@@ -86,7 +86,7 @@ TARVIK_EXTERN int32_t SetLocators(const TarvikBindingLocator* locators, int32_t 
  * Describes the control at screen point x, y into control. 1 when found; 0
  * when no control of another program can be identified there, with the reason
  * in reason (reasonSize bytes, NUL-terminated). Waits for the other program's
- * answer, a second at most.
+ * answer, five seconds at most.
  */
 TARVIK_EXTERN int32_t PickControl(int32_t x, int32_t y, TarvikControl* control, char* reason, int32_t reasonSize);
 
