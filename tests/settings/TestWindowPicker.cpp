@@ -20,6 +20,13 @@ protected:
     {
         ASSERT_TRUE(m_monitor.loaded()) << m_monitor.loadError();
         ASSERT_TRUE(m_program.waitUntilShown());
+        // A busy machine may show the program before it is on the accessibility bus.
+        ASSERT_TRUE(WaitFor([&] {
+            PickedControl control;
+            std::string reason;
+            const QPoint at = m_program.centre(QStringLiteral("退费"));
+            return m_monitor.PickControl(at.x(), at.y(), control, reason);
+        })) << "the charging program never became visible to the monitor";
         // The program along the top of the screen, the dialog below it.
         open(&m_monitor).fitToScreen(QRect(0, 120, 1024, 640));
         m_dlg->findChild<QScrollArea*>()->ensureWidgetVisible(label(kFirstButtonField));
@@ -57,6 +64,7 @@ protected:
 
     CGetPassHook m_monitor{TARVIK_LIBRARY_PATH};
     ChargeProgram m_program{QStringLiteral("12.50"), {QStringLiteral("at=0,0")}};
+    ModalResponder m_responder; // a message box records its text instead of waiting
 };
 
 TEST_F(WindowPickerTest, DragBindsTheButtonOrAmountBoxUnderTheReleaseAndSavingKeepsIt)
@@ -65,6 +73,7 @@ TEST_F(WindowPickerTest, DragBindsTheButtonOrAmountBoxUnderTheReleaseAndSavingKe
     EXPECT_EQ(QWidget::mouseGrabber(), label(kFirstButtonField + 2)) << "the field holds the pointer during the drag";
     releaseAt(m_program.centre(QStringLiteral("退费")));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ASSERT_EQ(m_responder.messages, std::vector<QString>{});
     EXPECT_EQ(m_bindings[2].buttonId, 3u);
     EXPECT_STREQ(m_bindings[2].caption, "退费");
     EXPECT_EQ(m_bindings[2].amountId, 0u);
@@ -101,14 +110,15 @@ TEST_F(WindowPickerTest, PressOutsideTheFieldsStartsNoDrag)
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     releaseAt(m_program.centre(QStringLiteral("退费")));
     EXPECT_EQ(std::memcmp(&before, &m_bindings, sizeof before), 0);
+    EXPECT_EQ(m_responder.messages, std::vector<QString>{});
 }
 
 TEST_F(WindowPickerTest, ReleaseWhereNoControlCanBeIdentifiedSaysSoAndBindsNothing)
 {
-    ModalResponder responder;
     drag(kFirstButtonField + 1, QPoint(1000, 40)); // the bare desktop, right of the program
-    ASSERT_TRUE(WaitFor([&] { return !responder.messages.empty(); }));
-    EXPECT_TRUE(responder.messages[0].startsWith(QStringLiteral("无法识别鼠标所指的控件"))) << responder.messages[0].toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !m_responder.messages.empty(); }));
+    EXPECT_TRUE(m_responder.messages[0].startsWith(QStringLiteral("无法识别鼠标所指的控件")))
+        << m_responder.messages[0].toStdString();
     EXPECT_EQ(m_bindings[1].buttonId, 0u);
     EXPECT_EQ(label(kFirstButtonField + 1)->text(), QStringLiteral("扣费按钮2"));
 }

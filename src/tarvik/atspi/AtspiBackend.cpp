@@ -43,6 +43,8 @@ constexpr auto kPickWait = std::chrono::seconds(5);
 // Changes kept per box: enough for the changes one press can cause.
 constexpr std::size_t kKeptChanges = 8;
 constexpr std::size_t kKeptBoxes = 1024;
+// How long a report waits for the text changes the press caused.
+constexpr guint kLateChangeMs = 150;
 
 struct TextChange {
     std::uint64_t number = 0; // counts every change of every box
@@ -50,10 +52,19 @@ struct TextChange {
     std::string after;
 };
 
+// A raw X event as read, with the number of text changes seen before it.
+struct InputEvent {
+    int type = 0;
+    int detail = 0;
+    std::uint64_t changesBefore = 0;
+};
+
 // A bound button found when the press began, reported when it ends.
 struct PendingPress {
     Press press;
     atspi::Rect extents;
+    std::string boxKey;              // the amount box, to look at its changes again
+    std::uint64_t changesBefore = 0; // text changes seen before the press
     int keycode = 0; // 0: a mouse press
 };
 
@@ -144,6 +155,7 @@ private:
         // Input before the other programs' messages: a press is taken before
         // the text changes it causes.
         g_source_set_priority(source, G_PRIORITY_HIGH);
+        g_source_set_can_recurse(source, TRUE);
         g_source_attach(source, m_context);
         started.set_value({});
         readEvents();
@@ -232,14 +244,15 @@ private:
         return after;
     }
 
-    // The text of a box when the press began; nothing when it did not change since.
-    std::optional<std::string> textAtPress(const std::string& key) const
+    // The text of a box after the first changesBefore changes of all boxes;
+    // nothing when it did not change since.
+    std::optional<std::string> textAt(const std::string& key, std::uint64_t changesBefore) const
     {
         const auto known = m_texts.find(key);
         if (known == m_texts.end())
             return std::nullopt;
         for (const TextChange& change : known->second)
-            if (change.number > m_changesAtPress)
+            if (change.number > changesBefore)
                 return change.before;
         return known->second.back().after;
     }
@@ -260,6 +273,10 @@ private:
         g_main_context_unref(m_context);
     }
 
+    // Reads the X events as soon as they come, also while a press is being
+    // looked up (the lookup waits for other programs and runs this loop
+    // meanwhile): each press is stamped with the text changes seen before it,
+    // then handled in order.
     void readEvents()
     {
         while (XPending(m_display)) {
@@ -268,24 +285,40 @@ private:
             XGenericEventCookie* cookie = &event.xcookie;
             if (cookie->type != GenericEvent || cookie->extension != m_xiOpcode || !XGetEventData(m_display, cookie))
                 continue;
-            const int detail = static_cast<const XIRawEvent*>(cookie->data)->detail;
-            switch (cookie->evtype) {
-            case XI_RawButtonPress:
-                if (detail == kLeftButton)
-                    onPointerPress();
-                break;
-            case XI_RawButtonRelease:
-                if (detail == kLeftButton)
-                    onPointerRelease();
-                break;
-            case XI_RawKeyPress:
-                onKeyPress(detail);
-                break;
-            case XI_RawKeyRelease:
-                onKeyRelease(detail);
-                break;
-            }
+            m_input.push_back({cookie->evtype, static_cast<const XIRawEvent*>(cookie->data)->detail, m_changeCount});
             XFreeEventData(m_display, cookie);
+        }
+        if (m_handlingInput)
+            return;
+        m_handlingInput = true;
+        while (!m_input.empty()) {
+            const InputEvent input = m_input.front();
+            m_input.pop_front();
+            handle(input);
+        }
+        m_handlingInput = false;
+    }
+
+    void handle(const InputEvent& input)
+    {
+        switch (input.type) {
+        case XI_RawButtonPress:
+            if (input.detail == kLeftButton) {
+                m_changesAtPress = input.changesBefore;
+                onPointerPress();
+            }
+            break;
+        case XI_RawButtonRelease:
+            if (input.detail == kLeftButton)
+                onPointerRelease();
+            break;
+        case XI_RawKeyPress:
+            m_changesAtPress = input.changesBefore;
+            onKeyPress(input.detail);
+            break;
+        case XI_RawKeyRelease:
+            onKeyRelease(input.detail);
+            break;
         }
     }
 
@@ -352,7 +385,6 @@ private:
     void onPointerPress()
     {
         m_pending.reset();
-        m_changesAtPress = m_changeCount;
         const std::vector<Binding> bindings = m_bindings();
         int x = 0, y = 0;
         if (bindings.empty() || !pointer(x, y))
@@ -378,7 +410,7 @@ private:
         int x = 0, y = 0;
         // Pressed on the button and released beside it: no click.
         if (pointer(x, y) && pending.extents.contains(x, y))
-            m_report(pending.press);
+            reportSoon(pending);
     }
 
     void onKeyPress(int keycode)
@@ -386,7 +418,6 @@ private:
         if (std::find(m_activateKeys.begin(), m_activateKeys.end(), keycode) == m_activateKeys.end())
             return;
         m_pending.reset();
-        m_changesAtPress = m_changeCount;
         const std::vector<Binding> bindings = m_bindings();
         const auto target = bindings.empty() ? std::nullopt : focusedWindow();
         if (!target)
@@ -404,7 +435,26 @@ private:
             return;
         const PendingPress pending = std::move(*m_pending);
         m_pending.reset();
-        m_report(pending.press);
+        reportSoon(pending);
+    }
+
+    // A change of the amount box that the press caused may be told to us a
+    // little after the press itself (the other program acts at once, its
+    // message comes through the bus): the report waits a moment, then takes the
+    // text from before such a change.
+    void reportSoon(PendingPress pending)
+    {
+        GSource* timer = g_timeout_source_new(kLateChangeMs);
+        auto* data = new std::pair<AtspiBackend*, PendingPress>(this, std::move(pending));
+        g_source_set_callback(timer, [](gpointer data) -> gboolean {
+            auto& [self, press] = *static_cast<std::pair<AtspiBackend*, PendingPress>*>(data);
+            if (std::optional<std::string> text = self->textAt(press.boxKey, press.changesBefore))
+                press.press.amountText = std::move(text);
+            self->m_report(press.press);
+            return G_SOURCE_REMOVE;
+        }, data, [](gpointer data) { delete static_cast<std::pair<AtspiBackend*, PendingPress>*>(data); });
+        g_source_attach(timer, m_context);
+        g_source_unref(timer);
     }
 
     using ButtonTest = std::function<bool(AtspiAccessible*, atspi::Rect&)>;
@@ -474,7 +524,9 @@ private:
             atspi::Rect extents;
             if (!search.test(button, extents))
                 continue;
-            m_pending = PendingPress{{binding.number, 0, amountFor(binding, button, application, window)}, extents, 0};
+            std::string boxKey;
+            std::optional<std::string> amount = amountFor(binding, button, application, window, boxKey);
+            m_pending = PendingPress{{binding.number, 0, std::move(amount)}, extents, boxKey, m_changesAtPress, 0};
             return;
         }
     }
@@ -482,8 +534,8 @@ private:
     // The text of the bound amount box when the press began. The box is found
     // by its locator when it has one, else among the button's siblings by its
     // identifier.
-    std::optional<std::string> amountFor(const Binding& binding, AtspiAccessible* button,
-                                                AtspiAccessible* application, AtspiAccessible* window)
+    std::optional<std::string> amountFor(const Binding& binding, AtspiAccessible* button, AtspiAccessible* application,
+                                         AtspiAccessible* window, std::string& boxKey)
     {
         Accessible box;
         if (!binding.amount.path.empty()) {
@@ -497,7 +549,8 @@ private:
         }
         if (!box)
             return std::nullopt;
-        if (std::optional<std::string> text = textAtPress(atspi::ObjectKey(box.get())))
+        boxKey = atspi::ObjectKey(box.get());
+        if (std::optional<std::string> text = textAt(boxKey, m_changesAtPress))
             return text;
         return atspi::Contents(box.get());
     }
@@ -568,6 +621,8 @@ private:
     Atom m_pidAtom = 0;
     std::array<int, 3> m_activateKeys{};
     std::optional<PendingPress> m_pending;
+    std::deque<InputEvent> m_input; // read, not yet handled
+    bool m_handlingInput = false;
     AtspiEventListener* m_textListener = nullptr;
     std::unordered_map<std::string, std::deque<TextChange>> m_texts; // box -> its last changes
     std::uint64_t m_changeCount = 0;    // changes seen so far
