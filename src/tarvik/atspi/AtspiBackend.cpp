@@ -460,7 +460,8 @@ private:
     using ButtonTest = std::function<bool(AtspiAccessible*, atspi::Rect&)>;
 
     // Looks through the program's windows for a bound button that passes the
-    // test; the press is then pending, with the amount as it is now.
+    // test; the press is then pending, with the amount the box held when the
+    // press began.
     void findPressed(const ProgramWindow& target, const std::vector<Binding>& bindings, const ButtonTest& test)
     {
         Accessible application = atspi::ApplicationOf(target.pid);
