@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 
 #include <array>
-#include <cstring>
 
 namespace kavindo {
 
@@ -53,12 +52,6 @@ TarvikLocator ToLibrary(const ControlLocator& locator)
     return out;
 }
 
-template <std::size_t N>
-std::string FieldText(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
-
 } // namespace
 
 void CGetPassHook::SetLocators(const BindingLocators& locators)
@@ -90,8 +83,8 @@ bool CGetPassHook::PickControl(int x, int y, PickedControl& control, std::string
     }
     control.id = found.id;
     control.text = FieldText(found.text);
-    control.locator = {FieldText(found.locator.program), FieldText(found.locator.window),
-                       FieldText(found.locator.path), FieldText(found.locator.role)};
+    control.locator = {std::string(FieldText(found.locator.program)), std::string(FieldText(found.locator.window)),
+                       std::string(FieldText(found.locator.path)), std::string(FieldText(found.locator.role))};
     return true;
 }
 

@@ -38,7 +38,7 @@ bool SaveButtonBindings(const ButtonBindings& bindings)
     bool saved = true;
     for (std::size_t i = 0; i < bindings.size(); ++i) {
         const ButtonBinding& binding = bindings[i];
-        const std::string_view caption(binding.caption, strnlen(binding.caption, sizeof binding.caption));
+        const std::string_view caption = FieldText(binding.caption);
         saved &= WriteSetting(kSectionHook, KeyName("Button", i), caption);
         saved &= WriteSetting(kSectionHook, KeyName("ButtonID", i), std::to_string(binding.buttonId));
         saved &= WriteSetting(kSectionHook, KeyName("Edit", i), std::to_string(binding.amountId));

@@ -5,6 +5,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SetupControlIds.h"
 #include "settings/SiteKeys.h"
+#include "settings/Utf8.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,7 +150,8 @@ void CSetupDlg::openBindings()
         const ButtonBinding& binding = m_bindings[i];
         const int offset = static_cast<int>(i);
         if (binding.buttonId != 0) {
-            const QString caption = QString::fromUtf8(binding.caption, strnlen(binding.caption, sizeof binding.caption));
+            const std::string_view text = FieldText(binding.caption);
+            const QString caption = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
             qobject_cast<QLabel*>(m_controls.at(kFirstButtonField + offset))->setText(caption);
         }
         if (binding.amountId != 0)

@@ -17,6 +17,13 @@ std::string_view CutToBytes(std::string_view text, std::size_t maxBytes);
 // The first maxChars characters (code points) of text.
 std::string_view CutToCharacters(std::string_view text, std::size_t maxChars);
 
+// The text of a zero-terminated field; all of it when no zero ends it.
+template <std::size_t N>
+std::string_view FieldText(const char (&field)[N])
+{
+    return {field, strnlen(field, N)};
+}
+
 // Copies text into a zero-terminated field, cut to fit, the rest of the field zeroed.
 template <std::size_t N>
 void CopyToField(char (&field)[N], std::string_view text)

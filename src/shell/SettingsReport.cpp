@@ -4,6 +4,7 @@
 #include "settings/LoadSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SiteKeys.h"
+#include "settings/Utf8.h"
 #include "validation/OdbcConnectionString.h"
 
 #include <cstring>
@@ -136,7 +137,7 @@ void AddBindings(Report& r, const ButtonBindings& bindings)
     for (std::size_t i = 0; i < bindings.size(); ++i) {
         const ButtonBinding& b = bindings[i];
         const std::string index = std::to_string(i);
-        r.add(kSectionHook, "Button" + index, std::string(b.caption, strnlen(b.caption, sizeof b.caption)));
+        r.add(kSectionHook, "Button" + index, std::string(FieldText(b.caption)));
         r.add(kSectionHook, "ButtonID" + index, std::to_string(b.buttonId));
         r.add(kSectionHook, "Edit" + index, std::to_string(b.amountId));
     }

@@ -4,6 +4,7 @@
 #include "tarvik.h"
 
 #include "MonitorBackend.h"
+#include "settings/Utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,26 +27,13 @@ std::uint32_t ReadU32(const unsigned char* at)
     return value;
 }
 
-template <std::size_t N>
-std::string FieldText(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
-
-// Copies text into a NUL-terminated field, cut at a UTF-8 character boundary.
-template <std::size_t N>
-void CopyToField(char (&field)[N], const std::string& text)
-{
-    std::size_t length = std::min(text.size(), N - 1);
-    while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), length);
-}
+using kavindo::CopyToField;
+using kavindo::FieldText;
 
 tarvik::Locator FromC(const TarvikLocator& locator)
 {
-    return {FieldText(locator.program), FieldText(locator.window), FieldText(locator.path), FieldText(locator.role)};
+    return {std::string(FieldText(locator.program)), std::string(FieldText(locator.window)),
+            std::string(FieldText(locator.path)), std::string(FieldText(locator.role))};
 }
 
 void ToC(const tarvik::Locator& locator, TarvikLocator& out)

@@ -67,6 +67,15 @@ bool ReadyToLookUp(const LookupContext& context, CardHolder& holder)
     return false;
 }
 
+bool OpenCustomerRow(QSqlQuery& query, const QString& sql, CardHolder& holder)
+{
+    if (OpenFirstRow(query, sql, {NumberParameter(holder.CustomerID), NumberParameter(holder.CardNo)}))
+        return true;
+    holder.StatusText = kStatusNotFound;
+    holder.DeptName = kDeptNotFound;
+    return false;
+}
+
 QDateTime StartOfToday()
 {
     return QDate::currentDate().startOfDay();

@@ -4,6 +4,7 @@
 #include "validation/LookupContext.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <atomic>
@@ -32,6 +33,11 @@ std::optional<qint64> IntegerColumn(const QVariant& value);
 // is classified. False, with the reason in the holder's texts, when there is
 // nothing to look up: no connection, or no customer number on the card.
 bool ReadyToLookUp(const LookupContext& context, CardHolder& holder);
+
+// Opens the holder's row (the query takes the customer number, then the card
+// number). False when there is none, with "查无此人" in the holder's texts.
+// Throws DatabaseError.
+bool OpenCustomerRow(QSqlQuery& query, const QString& sql, CardHolder& holder);
 
 // Today at 00:00:00 local time.
 QDateTime StartOfToday();

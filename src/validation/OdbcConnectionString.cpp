@@ -8,19 +8,6 @@ namespace kavindo {
 
 namespace {
 
-std::string Unscrambled(const std::string& stored, const ScrambleTable& table)
-{
-    std::string plain;
-    ScrambleText(stored, ScrambleDirection::Unscramble, plain, table);
-    return plain;
-}
-
-std::string SettingOr(std::string_view key, std::string_view fallback)
-{
-    std::string value = ReadSetting(kSectionAutoInput, key);
-    return value.empty() ? std::string(fallback) : value;
-}
-
 bool NeedsBraces(std::string_view value)
 {
     return value.find_first_of(";{}") != std::string_view::npos || value.starts_with(' ') || value.ends_with(' ');
@@ -40,16 +27,39 @@ std::string Braced(std::string_view value)
 
 } // namespace
 
+std::string ReadSettingOr(std::string_view key, std::string_view fallback)
+{
+    std::string value = ReadSetting(kSectionAutoInput, key);
+    return value.empty() ? std::string(fallback) : value;
+}
+
+std::string ReadUnscrambledSetting(std::string_view key)
+{
+    std::string plain;
+    ScrambleText(ReadSetting(kSectionAutoInput, key), ScrambleDirection::Unscramble, plain,
+                 ReadSiteKeys().scrambleTable);
+    return plain;
+}
+
+std::string WithAttributes(std::string text, std::string_view attributes)
+{
+    if (!attributes.empty()) {
+        text += attributes;
+        if (!attributes.ends_with(';'))
+            text += ';';
+    }
+    return text;
+}
+
 OdbcConnectionSettings ReadOdbcConnectionSettings()
 {
-    const ScrambleTable table = ReadSiteKeys().scrambleTable;
     OdbcConnectionSettings s;
-    s.driver = SettingOr(kKeyDBDriver, kDefaultDBDriver);
-    s.attributes = SettingOr(kKeyDBAttributes, kDefaultDBAttributes);
+    s.driver = ReadSettingOr(kKeyDBDriver, kDefaultDBDriver);
+    s.attributes = ReadSettingOr(kKeyDBAttributes, kDefaultDBAttributes);
     s.server = ReadSetting(kSectionAutoInput, "DBServerName");
     s.database = ReadSetting(kSectionAutoInput, "Database");
-    s.user = Unscrambled(ReadSetting(kSectionAutoInput, "DBUSER"), table);
-    s.password = Unscrambled(ReadSetting(kSectionAutoInput, "DBPWD"), table);
+    s.user = ReadUnscrambledSetting("DBUSER");
+    s.password = ReadUnscrambledSetting("DBPWD");
     return s;
 }
 
@@ -65,14 +75,10 @@ std::string OdbcDriverValue(std::string_view name)
 
 std::string BuildOdbcConnectionString(const OdbcConnectionSettings& s)
 {
-    std::string text = "Driver=" + OdbcDriverValue(s.driver) + ";Server=" + OdbcValue(s.server) + ";Database=" + OdbcValue(s.database) + ";Uid=" + OdbcValue(s.user)
-            + ";Pwd=" + OdbcValue(s.password) + ";";
-    if (!s.attributes.empty()) {
-        text += s.attributes;
-        if (!s.attributes.ends_with(';'))
-            text += ';';
-    }
-    return text;
+    return WithAttributes("Driver=" + OdbcDriverValue(s.driver) + ";Server=" + OdbcValue(s.server) + ";Database="
+                              + OdbcValue(s.database) + ";Uid=" + OdbcValue(s.user) + ";Pwd=" + OdbcValue(s.password)
+                              + ";",
+                          s.attributes);
 }
 
 } // namespace kavindo

@@ -43,6 +43,14 @@ std::string OdbcValue(std::string_view value);
 // registered names hold blanks, with "}" doubled.
 std::string OdbcDriverValue(std::string_view name);
 
+// Helpers both connection strings (identity and staff database) are built with.
+// A key of section AUTOINPUT, or fallback when it is missing or empty.
+std::string ReadSettingOr(std::string_view key, std::string_view fallback);
+// A scrambled key of section AUTOINPUT, in the clear.
+std::string ReadUnscrambledSetting(std::string_view key);
+// text followed by the extra attributes, ended by ";".
+std::string WithAttributes(std::string text, std::string_view attributes);
+
 // "Driver={...};Server=...;Database=...;Uid=...;Pwd=...;<attributes>".
 std::string BuildOdbcConnectionString(const OdbcConnectionSettings& settings);
 

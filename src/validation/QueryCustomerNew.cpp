@@ -1,7 +1,6 @@
 #include "validation/CustomerLookup.h"
 
 #include "settings/Settings.h"
-#include "shell/StatusTexts.h"
 #include "validation/DatabaseAccess.h"
 #include "validation/DatabaseError.h"
 #include "validation/IdentityConnection.h"
@@ -75,10 +74,7 @@ bool QueryCustomerNew(const LookupContext& context, CardHolder& holder)
     const QDateTime today = StartOfToday();
     QSqlQuery& query = context.connection.query();
     try {
-        if (!OpenFirstRow(query, kCustomerQuery, {NumberParameter(holder.CustomerID), NumberParameter(holder.CardNo)})) {
-            holder.StatusText = kStatusNotFound;
-            holder.DeptName = kDeptNotFound;
-        } else {
+        if (OpenCustomerRow(query, kCustomerQuery, holder)) {
             bool normal = false;
             std::optional<QDateTime> expiry;
             MergeRow(query, holder, normal, expiry);

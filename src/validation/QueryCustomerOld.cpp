@@ -1,7 +1,6 @@
 #include "validation/CustomerLookup.h"
 
 #include "settings/Settings.h"
-#include "shell/StatusTexts.h"
 #include "validation/DatabaseAccess.h"
 #include "validation/DatabaseError.h"
 #include "validation/IdentityConnection.h"
@@ -103,9 +102,7 @@ bool QueryCustomerOld(const LookupContext& context, CardHolder& holder)
     const QDateTime today = StartOfToday();
     QSqlQuery& query = context.connection.query();
     try {
-        if (!OpenFirstRow(query, kCustomerQuery, {NumberParameter(holder.CustomerID), NumberParameter(holder.CardNo)})) {
-            holder.StatusText = kStatusNotFound;
-            holder.DeptName = kDeptNotFound;
+        if (!OpenCustomerRow(query, kCustomerQuery, holder)) {
             CloseQuery(query);
             return false;
         }

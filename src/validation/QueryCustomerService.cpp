@@ -1,6 +1,7 @@
 #include "validation/QueryCustomerService.h"
 
 #include "settings/NumberText.h"
+#include "settings/Utf8.h"
 #include "shell/StatusTexts.h"
 #include "validation/PhotoCache.h"
 
@@ -76,7 +77,7 @@ bool QueryCustomerService(const CSorvane& sorvane, const Settings& settings, Car
     holder.Barcode.clear();
     char barcode[kBarcodeBuffer] = {};
     if (sorvane.GetOtherCustInfo(url, outId, barcode, settings.AppID) == 0)
-        holder.Barcode.assign(barcode, strnlen(barcode, sizeof barcode));
+        holder.Barcode = FieldText(barcode);
 
     if (settings.DisplayPhoto)
         FetchPhotoIfMissing(sorvane, settings, holder);
@@ -84,7 +85,7 @@ bool QueryCustomerService(const CSorvane& sorvane, const Settings& settings, Car
     if (!holder.OutID.empty()) {
         char dept[kTextBuffer] = {};
         if (sorvane.GetDeptName(url, outId, dept, settings.AppID) > 0)
-            holder.DeptName.assign(dept, strnlen(dept, sizeof dept));
+            holder.DeptName = FieldText(dept);
     }
     return true;
 }

@@ -525,9 +525,11 @@ private:
             atspi::Rect extents;
             if (!search.test(button, extents))
                 continue;
-            std::string boxKey;
-            std::optional<std::string> amount = amountFor(binding, button, application, window, boxKey);
-            m_pending = PendingPress{{binding.number, 0, std::move(amount)}, extents, boxKey, m_changesAtPress, 0};
+            PendingPress& pending = m_pending.emplace();
+            pending.press.bindingNumber = binding.number;
+            pending.press.amountText = amountFor(binding, button, application, window, pending.boxKey);
+            pending.extents = extents;
+            pending.changesBefore = m_changesAtPress;
             return;
         }
     }
