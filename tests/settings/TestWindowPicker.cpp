@@ -19,14 +19,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_monitor.loaded()) << m_monitor.loadError();
-        ASSERT_TRUE(m_program.waitUntilShown());
-        // A busy machine may show the program before it is on the accessibility bus.
-        ASSERT_TRUE(WaitFor([&] {
-            PickedControl control;
-            std::string reason;
-            const QPoint at = m_program.centre(QStringLiteral("退费"));
-            return m_monitor.PickControl(at.x(), at.y(), control, reason);
-        })) << "the charging program never became visible to the monitor";
+        ASSERT_TRUE(m_program.waitUntilShown(m_monitor)) << "the charging program never became visible to the monitor";
         // The program along the top of the screen, the dialog below it.
         open(&m_monitor).fitToScreen(QRect(0, 120, 1024, 640));
         m_dlg->findChild<QScrollArea*>()->ensureWidgetVisible(label(kFirstButtonField));

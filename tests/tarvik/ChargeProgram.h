@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/ControlPicker.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -53,11 +55,19 @@ public:
         m_process.waitForFinished(kMonitorWaitMs);
     }
 
-    // True once the program shows its amount box and three buttons.
-    bool waitUntilShown()
+    // True once the program shows its amount box and three buttons and the
+    // monitor sees them: a busy machine may show the program before it is on
+    // the accessibility bus.
+    bool waitUntilShown(ControlPicker& monitor)
     {
-        return m_process.waitForStarted(kMonitorWaitMs) &&
-               WaitFor([&] { return m_controls.size() == 4 || !readLines(); }) && m_controls.size() == 4;
+        if (!m_process.waitForStarted(kMonitorWaitMs) ||
+            !WaitFor([&] { return m_controls.size() == 4 || !readLines(); }) || m_controls.size() != 4)
+            return false;
+        return WaitFor([&] {
+            PickedControl control;
+            std::string reason;
+            return monitor.PickControl(centre(kAmountBox).x(), centre(kAmountBox).y(), control, reason);
+        });
     }
 
     // The centre of a button (by caption) or of the amount box (kAmountBox), on the screen.

@@ -31,7 +31,7 @@ protected:
                                               });
         ASSERT_TRUE(m_monitor.loaded()) << m_monitor.loadError();
         m_monitor.SetTarget(m_bindings);
-        ASSERT_TRUE(m_program.waitUntilShown());
+        ASSERT_TRUE(m_program.waitUntilShown(m_monitor));
         ASSERT_EQ(m_monitor.StartHook(m_dialog.get()), 1);
         m_monitor.ContinueHook();
         m_dialog->AutoDeductOn = 1;

@@ -32,7 +32,7 @@ protected:
     {
         ASSERT_TRUE(m_hook.loaded()) << m_hook.loadError();
         m_hook.SetTarget(m_bindings);
-        ASSERT_TRUE(m_program.waitUntilShown()) << "the charging program did not show its buttons";
+        ASSERT_TRUE(m_program.waitUntilShown(m_hook)) << "the charging program did not show its buttons";
         ASSERT_EQ(m_hook.StartHook(&m_log), 1);
         m_hook.ContinueHook();
     }
