@@ -8,8 +8,8 @@
 //    The _XTest variant types through the X server when $DISPLAY has one.
 //  - IdleReaderCpu: CPU time the reader thread uses per minute while no card
 //    lies on the reader, at the shortest poll interval (500 ms). Target: under 0.2 s.
-#include "platform/fake/RecordingBeeper.h"
-#include "platform/fake/RecordingCardEventSink.h"
+#include "support/RecordingBeeper.h"
+#include "support/RecordingCardEventSink.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "reader/ReaderLoop.h"
 #include "reader/ReaderThread.h"

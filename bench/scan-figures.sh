@@ -22,7 +22,7 @@ trap cleanup EXIT INT TERM
 export KAVINDO_SYSTEM_DIR=$work TRELMO_SIM_DIR=$work/reader XDG_RUNTIME_DIR=$work/runtime
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 printf '[AUTOINPUT]\nMinMain=TRUE\nAutoStartInput=1\nIDType=1\nSHOW=true\nTimeSpan=500\n' >"$work/DozeVO.Ini"
-sim=$root/build/src/trelmo/trelmo-sim
+sim=$root/build/bin/trelmo-sim
 
 trayer >/dev/null 2>&1 &
 pids+=($!)
@@ -30,7 +30,7 @@ until xprop -root _NET_SYSTEM_TRAY_S0 2>/dev/null | grep -q window; do sleep 0.0
 
 # Started hidden (MinMain), the only window of the program that shows is its tray icon.
 start=$(date +%s%N)
-(cd "$work" && exec "$root/build/src/shell/scan") >"$work/scan.out" 2>&1 &
+(cd "$work" && exec "$root/build/bin/scan") >"$work/scan.out" 2>&1 &
 scan=$!
 pids+=($scan)
 until xdotool search --onlyvisible --pid "$scan" >/dev/null 2>&1; do sleep 0.005; done

@@ -23,7 +23,7 @@ sed -i "s|^Database=.*|Database=$demo/identity.db|" "$demo/DozeVO.Ini"
 export KAVINDO_SYSTEM_DIR=$demo TRELMO_SIM_DIR=$demo/reader XDG_RUNTIME_DIR=$demo/runtime
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
-sim=$root/build/src/trelmo/trelmo-sim
+sim=$root/build/bin/trelmo-sim
 pids=()
 cleanup() {
   local pid
@@ -44,7 +44,7 @@ build/tests/platform/key-receiver "$typed" &
 pids+=($!)
 for _ in $(seq 1 100); do [[ -e $typed.ready ]] && break; sleep 0.1; done
 
-(cd "$demo" && exec "$root/build/src/shell/scan") >"$demo/scan.out" 2>&1 &
+(cd "$demo" && exec "$root/build/bin/scan") >"$demo/scan.out" 2>&1 &
 pids+=($!)
 sleep 3
 

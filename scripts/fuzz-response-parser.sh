@@ -12,11 +12,11 @@ seconds=${2:-20}
 mkdir -p "$out/corpus"
 
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I "$here/src" \
+  -I "$here/src/libs" \
   "$here/tests/webclient/FuzzResponseParser.cpp" \
-  "$here/src/webclient/SoapResponseParser.cpp" \
-  "$here/src/webclient/SoapRecords.cpp" \
-  "$here/src/webclient/ValueText.cpp" \
+  "$here/src/libs/sorvane/SoapResponseParser.cpp" \
+  "$here/src/libs/sorvane/SoapRecords.cpp" \
+  "$here/src/libs/sorvane/ValueText.cpp" \
   -lexpat -o "$out/fuzz-response-parser"
 
 # Seeds: the shapes of real answers, led by the piece-size byte.

@@ -14,6 +14,6 @@ cp scripts/demo/DozeVO.Ini "$demo_settings/DozeVO.Ini"
 scripts/build-identity-db.sh "$demo_settings/identity.db" >/dev/null
 sed -i "s|^Database=.*|Database=$PWD/$demo_settings/identity.db|" "$demo_settings/DozeVO.Ini"
 echo "== scan --check with the demo settings"
-KAVINDO_SYSTEM_DIR=$PWD/$demo_settings build/src/shell/scan --check
+KAVINDO_SYSTEM_DIR=$PWD/$demo_settings build/bin/scan --check
 
 scripts/demo.sh

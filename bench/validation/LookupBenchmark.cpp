@@ -1,14 +1,14 @@
 // One card's lookup in the new format with its photo already cached, as the
 // card-event handler runs it: target under 5 ms on SQLite and under 10 ms on
 // PostgreSQL over loopback.
-#include "infowindow/MessageTip.h"
-#include "platform/fake/RecordingBeeper.h"
-#include "settings/Settings.h"
-#include "shell/StatusTexts.h"
+#include "core/NoticeDisplay.h"
+#include "support/RecordingBeeper.h"
+#include "core/Settings.h"
+#include "core/StatusTexts.h"
 #include "support/IdentityDatabase.h"
 #include "support/TestEnvironment.h"
-#include "validation/CustomerLookup.h"
-#include "validation/IdentityConnection.h"
+#include "lookup/CustomerLookup.h"
+#include "lookup/IdentityConnection.h"
 
 #include <QCoreApplication>
 
@@ -19,7 +19,7 @@ using namespace kavindo::test;
 
 namespace {
 
-class SilentTip : public MessageTip {
+class SilentTip : public NoticeDisplay {
 public:
     void showTip(std::string_view) override {}
     void hideTip() override {}

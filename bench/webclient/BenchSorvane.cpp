@@ -7,10 +7,10 @@
 // Run: build/bench/webclient/bench_sorvane
 #include "LoopbackHttpServer.h"
 
-#include "webclient/SoapRecords.h"
-#include "webclient/SoapResponseParser.h"
-#include "webclient/Sorvane.h"
-#include "webclient/ValueText.h"
+#include "sorvane/SoapRecords.h"
+#include "sorvane/SoapResponseParser.h"
+#include "sorvane/Sorvane.h"
+#include "sorvane/ValueText.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

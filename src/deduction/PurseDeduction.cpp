@@ -3,14 +3,15 @@
 #include "deduction/AmountText.h"
 #include "deduction/DeductionTexts.h"
 #include "deduction/DeductionView.h"
-#include "log/Log.h"
+#include "core/Log.h"
+#include "lookup/DatabaseErrorLog.h"
 #include "reader/CustInfoRecord.h"
-#include "settings/Settings.h"
-#include "shell/StatusTexts.h"
+#include "core/Settings.h"
+#include "core/StatusTexts.h"
 #include "trelmo.h"
-#include "validation/DatabaseAccess.h"
-#include "validation/DatabaseError.h"
-#include "validation/IdentityConnection.h"
+#include "lookup/DatabaseAccess.h"
+#include "lookup/DatabaseError.h"
+#include "lookup/IdentityConnection.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

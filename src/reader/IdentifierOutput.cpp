@@ -2,7 +2,7 @@
 
 #include "reader/ReaderGlobals.h"
 #include "reader/TypingRules.h"
-#include "shell/CardHolder.h"
+#include "core/CardHolder.h"
 #include "trelmo.h"
 
 #include <chrono>

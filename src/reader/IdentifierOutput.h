@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reader/IdentifierFormat.h"
+#include "core/IdentifierFormat.h"
 #include "reader/ScanParams.h"
 
 #include <string>

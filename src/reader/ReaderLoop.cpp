@@ -1,11 +1,11 @@
 #include "reader/ReaderLoop.h"
 
-#include "log/Log.h"
-#include "reader/IdentifierFormat.h"
+#include "core/Log.h"
+#include "core/IdentifierFormat.h"
 #include "reader/IdentifierOutput.h"
 #include "reader/ReaderGlobals.h"
-#include "shell/CardHolder.h"
-#include "shell/StatusTexts.h"
+#include "core/CardHolder.h"
+#include "core/StatusTexts.h"
 #include "trelmo.h"
 
 #include <chrono>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/Beeper.h"
-#include "platform/CardEventSink.h"
+#include "core/CardEventSink.h"
 #include "platform/Clipboard.h"
 #include "platform/KeyOutput.h"
 #include "platform/ManualResetEvent.h"
-#include "settings/Settings.h"
+#include "core/Settings.h"
 
 #include <atomic>
 #include <chrono>

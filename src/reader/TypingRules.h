@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/KeyOutput.h"
-#include "reader/IdentifierFormat.h"
+#include "core/IdentifierFormat.h"
 
 #include <vector>
 

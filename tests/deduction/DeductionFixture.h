@@ -4,7 +4,7 @@
 #include "deduction/PurseDeduction.h"
 #include "deduction/RecordingDeductionView.h"
 #include "trelmo.h"
-#include "validation/DatabaseAccess.h"
+#include "lookup/DatabaseAccess.h"
 #include "validation/LookupFixture.h"
 
 #include <QSqlRecord>

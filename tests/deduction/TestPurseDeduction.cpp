@@ -1,8 +1,8 @@
 #include "deduction/AmountText.h"
 #include "deduction/DeductionFixture.h"
 #include "deduction/DeductionTexts.h"
-#include "settings/SettingsFile.h"
-#include "shell/StatusTexts.h"
+#include "core/SettingsFile.h"
+#include "core/StatusTexts.h"
 
 #include <cstdio>
 

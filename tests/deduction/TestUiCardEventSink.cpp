@@ -1,4 +1,4 @@
-#include "shell/UiCardEventSink.h"
+#include "app/UiCardEventSink.h"
 
 #include <gtest/gtest.h>
 

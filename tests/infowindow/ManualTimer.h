@@ -1,6 +1,6 @@
 #pragma once
 
-#include "infowindow/OneShotTimer.h"
+#include "gui/OneShotTimer.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "infowindow/InfoContent.h"
-#include "infowindow/StatusClass.h"
-#include "platform/fake/RecordingBeeper.h"
+#include "gui/InfoContent.h"
+#include "gui/StatusClass.h"
+#include "support/RecordingBeeper.h"
 
 #include "support/TestEnvironment.h"
 

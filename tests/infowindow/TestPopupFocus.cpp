@@ -1,7 +1,7 @@
-#include "infowindow/CDlgMsgTip.h"
-#include "infowindow/CSysTip.h"
-#include "platform/fake/RecordingBeeper.h"
-#include "shell/CardHolder.h"
+#include "gui/MessageTip.h"
+#include "gui/InfoWindow.h"
+#include "support/RecordingBeeper.h"
+#include "core/CardHolder.h"
 
 #include "WidgetPixels.h"
 #include "support/TestEnvironment.h"
@@ -104,10 +104,10 @@ TEST(PopupFocus, PopupsLeaveTheFocusWithTheApplicationTheUserWorksIn)
         << "the receiving window never got the focus";
 
     Settings settings;
-    settings.SHOW = true;
+    settings.Show = true;
     RecordingBeeper beeper;
-    CSysTip info(settings, beeper);
-    CDlgMsgTip tip;
+    InfoWindow info(settings, beeper);
+    MessageTip tip;
     CurrentHolder = CardHolder{};
     CurrentHolder.Name = "赵六";
     CurrentHolder.StatusText = "正常";

@@ -1,4 +1,4 @@
-#include "infowindow/WindowPlacement.h"
+#include "gui/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "log/Log.h"
+#include "core/Log.h"
+#include "lookup/DatabaseErrorLog.h"
 
 #include "support/TestEnvironment.h"
 

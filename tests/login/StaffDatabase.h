@@ -4,7 +4,7 @@
 // that lead the log-in to it: SQLite in a file of the test's folder, or the
 // throwaway PostgreSQL of scripts/with-postgres.sh.
 
-#include "login/StaffConnectionString.h"
+#include "lookup/StaffConnectionString.h"
 #include "support/IdentityDatabase.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 // The staff check against BASE_EMP on SQLite and PostgreSQL through ODBC.
-#include "log/Log.h"
-#include "login/CheckLogIn.h"
+#include "core/Log.h"
+#include "lookup/CheckLogIn.h"
 #include "login/StaffDatabase.h"
 #include "support/SilentListener.h"
 #include "support/TestEnvironment.h"

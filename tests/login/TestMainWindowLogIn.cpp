@@ -3,7 +3,7 @@
 // (on the simulated reader), on the offscreen platform.
 #include "login/ModalWatcher.h"
 #include "login/StaffDatabase.h"
-#include "shell/CscanDlg.h"
+#include "gui/MainWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -48,7 +48,7 @@ protected:
         };
     }
 
-    static QAction* Command(CscanDlg& window, const char* text)
+    static QAction* Command(MainWindow& window, const char* text)
     {
         for (QAction* action : window.findChild<QMenu*>()->actions()) {
             if (action->text() == QString::fromUtf8(text))
@@ -56,7 +56,7 @@ protected:
         }
         return nullptr;
     }
-    static QString TrayTip(CscanDlg& window) { return window.findChild<QSystemTrayIcon*>()->toolTip(); }
+    static QString TrayTip(MainWindow& window) { return window.findChild<QSystemTrayIcon*>()->toolTip(); }
 
     TempDir m_work;
     ScopedCurrentDir m_cwd{m_work.path()};
@@ -73,7 +73,7 @@ TEST_F(MainWindowLogInTest, MissingLogInSettingsAskForTheSettingsDialogUntilSave
     WriteSetting(kSectionAutoInput, "SERVER", "");
     int opened = 0;
     logInAs(std::pair{"1001", "right-pass"});
-    CscanDlg window;
+    MainWindow window;
     window.setSettingsDialog([&] {
         m_events.push_back("settings dialog");
         if (++opened < 3)
@@ -83,7 +83,7 @@ TEST_F(MainWindowLogInTest, MissingLogInSettingsAskForTheSettingsDialogUntilSave
     });
     ASSERT_TRUE(window.initialise());
     EXPECT_EQ(m_events, (std::vector<std::string>{kSettingsMissing, "settings dialog", "settings dialog",
-                                                  "settings dialog", "dialog EmpLogIn"}));
+                                                  "settings dialog", "dialog LogInDialog"}));
     EXPECT_EQ(window.operatorCardNo(), 70001);
     window.shutdown();
 }
@@ -92,10 +92,10 @@ TEST_F(MainWindowLogInTest, WithoutSettingsDialogTheMessageLeadsToTheLogIn)
 {
     WriteSetting(kSectionAutoInput, "CODE", "");
     logInAs(std::nullopt);
-    CscanDlg window;
+    MainWindow window;
     window.setSettingsDialog({});
     EXPECT_FALSE(window.initialise());
-    EXPECT_EQ(m_events, (std::vector<std::string>{kSettingsMissing, "dialog EmpLogIn"}));
+    EXPECT_EQ(m_events, (std::vector<std::string>{kSettingsMissing, "dialog LogInDialog"}));
 }
 
 // Leaving the log-in ends the program through the shutdown sequence, which
@@ -107,7 +107,7 @@ TEST_F(MainWindowLogInTest, CancelAtStartUpEndsTheProgramAndWritesMinMain)
         SCOPED_TRACE(stored);
         WriteSetting(kSectionAutoInput, "MinMain", stored);
         logInAs(std::nullopt);
-        CscanDlg window;
+        MainWindow window;
         EXPECT_FALSE(window.initialise());
         EXPECT_EQ(window.operatorCardNo(), -1);
         EXPECT_EQ(ReadSetting(kSectionAutoInput, "MinMain"), written);
@@ -120,7 +120,7 @@ TEST_F(MainWindowLogInTest, SwitchUserCommandEnabledExactlyWithLogIn)
         SCOPED_TRACE(login);
         WriteSetting(kSectionAutoInput, "LOGIN", login ? "true" : "");
         logInAs(std::pair{"1001", "right-pass"});
-        CscanDlg window;
+        MainWindow window;
         ASSERT_TRUE(window.initialise());
         EXPECT_EQ(Command(window, "切换用户")->isEnabled(), login);
         EXPECT_EQ(window.operatorCardNo(), login ? 70001 : -1);
@@ -136,7 +136,7 @@ TEST_F(MainWindowLogInTest, SwitchUserChangesTheTrayTipAndLeavesTheReaderAsItWas
         SCOPED_TRACE(outputOn);
         WriteSetting(kSectionAutoInput, "AutoStartInput", outputOn ? "1" : "0");
         logInAs(std::pair{"1001", "right-pass"});
-        CscanDlg window;
+        MainWindow window;
         ASSERT_TRUE(window.initialise());
         QAction* output = Command(window, "输出信息");
         ASSERT_EQ(output->isChecked(), outputOn);

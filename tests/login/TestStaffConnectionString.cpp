@@ -1,7 +1,7 @@
 // How the log-in reaches the staff database: the keys, their defaults and the
 // connection string built from them.
 #include "login/StaffDatabase.h"
-#include "shell/SettingsReport.h"
+#include "app/SettingsReport.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/SingleInstanceLock.h"
+#include "platform/posix/SingleInstanceLock.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,12 +1,12 @@
 // End to end under an X server (scripts/with-xvfb.sh): cards placed with
 // trelmo-sim are read by the reader thread and typed through XTest into
 // key-receiver, another process that holds the focus.
-#include "platform/fake/RecordingBeeper.h"
-#include "platform/fake/RecordingCardEventSink.h"
+#include "support/RecordingBeeper.h"
+#include "support/RecordingCardEventSink.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "reader/ReaderGlobals.h"
 #include "reader/ReaderThread.h"
-#include "shell/CardHolder.h"
+#include "core/CardHolder.h"
 #include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/fake/RecordingBeeper.h"
-#include "platform/fake/RecordingCardEventSink.h"
-#include "platform/fake/RecordingClipboard.h"
-#include "platform/fake/RecordingKeyOutput.h"
+#include "support/RecordingBeeper.h"
+#include "support/RecordingCardEventSink.h"
+#include "support/RecordingClipboard.h"
+#include "support/RecordingKeyOutput.h"
 #include "reader/ReaderGlobals.h"
 #include "reader/ReaderThread.h"
-#include "shell/CardHolder.h"
+#include "core/CardHolder.h"
 #include "support/PrintKeyEvent.h"
 #include "support/TestEnvironment.h"
 #include "SimState.h"

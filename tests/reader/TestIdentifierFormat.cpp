@@ -1,4 +1,4 @@
-#include "reader/IdentifierFormat.h"
+#include "core/IdentifierFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ReaderFixture.h"
 
 #include "reader/ReaderLoop.h"
-#include "shell/StatusTexts.h"
+#include "core/StatusTexts.h"
 
 #include <algorithm>
 

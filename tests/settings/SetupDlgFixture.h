@@ -1,9 +1,9 @@
 #pragma once
 
-#include "settings/CSetupDlg.h"
-#include "settings/ScrambleText.h"
-#include "settings/SettingsFile.h"
-#include "settings/SiteKeys.h"
+#include "gui/SettingsDialog.h"
+#include "core/ScrambleText.h"
+#include "core/SettingsFile.h"
+#include "core/SiteKeys.h"
 #include "support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -24,11 +24,11 @@ protected:
     ScopedEnv m_autoStartEnv{"KAVINDO_AUTOSTART_DIR", m_autoStartDir.path().string()};
     ButtonBindings m_bindings{};
     BindingLocators m_locators{};
-    std::unique_ptr<CSetupDlg> m_dlg;
+    std::unique_ptr<SettingsDialog> m_dlg;
 
-    CSetupDlg& open(ControlPicker* picker = nullptr)
+    SettingsDialog& open(ControlPicker* picker = nullptr)
     {
-        m_dlg = std::make_unique<CSetupDlg>(m_bindings, m_locators, picker);
+        m_dlg = std::make_unique<SettingsDialog>(m_bindings, m_locators, picker);
         m_dlg->show();
         return *m_dlg;
     }
@@ -36,7 +36,7 @@ protected:
     template <typename Control>
     Control* control(int id) const
     {
-        auto* found = m_dlg->findChild<Control*>(CSetupDlg::controlName(id));
+        auto* found = m_dlg->findChild<Control*>(SettingsDialog::controlName(id));
         if (!found)
             ADD_FAILURE() << "no control " << id;
         return found;

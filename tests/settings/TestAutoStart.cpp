@@ -1,4 +1,4 @@
-#include "settings/AutoStart.h"
+#include "platform/xdg/AutoStart.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,9 +1,9 @@
-#include "settings/ControlLocator.h"
-#include "settings/LoadSettings.h"
+#include "core/ControlLocator.h"
+#include "core/LoadSettings.h"
 
-#include "settings/ScrambleText.h"
-#include "settings/SettingsFile.h"
-#include "settings/Utf8.h"
+#include "core/ScrambleText.h"
+#include "core/SettingsFile.h"
+#include "common/Utf8.h"
 #include "support/TestEnvironment.h"
 
 #include <cstring>
@@ -34,13 +34,13 @@ TEST_F(LoadSettingsTest, DefaultsWithoutASettingsFile)
     EXPECT_EQ(s.Addr2, 2);
     EXPECT_EQ(s.FirstRwd, 0);
     EXPECT_EQ(s.CompType, 1);
-    EXPECT_EQ(s.LEFT, 0);
-    EXPECT_EQ(s.UP, 0);
+    EXPECT_EQ(s.Left, 0);
+    EXPECT_EQ(s.Up, 0);
     EXPECT_EQ(s.DBConfirm, 0);
     EXPECT_EQ(s.FindCardAttempts, 5);
     EXPECT_FALSE(s.MinMain || s.AutoAddEnter || s.DisplayPhoto || s.DisplayHospInfo || s.InputOnDBFail
-                 || s.AutoAddPreSign || s.AutoTriEnd || s.LOGIN || s.AutoStartInput || s.USEHOOK || s.AutoHook
-                 || s.RvsSn || s.SHOW);
+                 || s.AutoAddPreSign || s.AutoTriEnd || s.Login || s.AutoStartInput || s.UseHook || s.AutoHook
+                 || s.RvsSn || s.Show);
     EXPECT_STREQ(s.RegCode, "");
     EXPECT_EQ(s.Background, 12615680u);
     EXPECT_EQ(s.Normal, 13171450u);
@@ -87,16 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Addr1Highest", "AUTOINPUT", "Addr1", "65535", FIELD(Addr1), 65535},
         KeyCase{"Addr2Empty", "AUTOINPUT", "Addr2", "", FIELD(Addr2), 2},
         KeyCase{"Addr0NotANumber", "AUTOINPUT", "Addr0", "x", FIELD(Addr0), 0},
-        KeyCase{"LeftTooBig", "AUTOINPUT", "LEFT", "101", FIELD(LEFT), 0},
-        KeyCase{"LeftHighest", "AUTOINPUT", "LEFT", "100", FIELD(LEFT), 100},
-        KeyCase{"UpNegative", "AUTOINPUT", "UP", "-1", FIELD(UP), 0},
+        KeyCase{"LeftTooBig", "AUTOINPUT", "LEFT", "101", FIELD(Left), 0},
+        KeyCase{"LeftHighest", "AUTOINPUT", "LEFT", "100", FIELD(Left), 100},
+        KeyCase{"UpNegative", "AUTOINPUT", "UP", "-1", FIELD(Up), 0},
         KeyCase{"FlagZero", "AUTOINPUT", "AutoAddEnter", "0", FIELD(AutoAddEnter), 0},
         KeyCase{"FlagDoubleZero", "AUTOINPUT", "AutoAddEnter", "00", FIELD(AutoAddEnter), 1},
         KeyCase{"FlagTwo", "AUTOINPUT", "AutoAddEnter", "2", FIELD(AutoAddEnter), 1},
         KeyCase{"FlagYes", "AUTOINPUT", "DisplayPhoto", "yes", FIELD(DisplayPhoto), 1},
         KeyCase{"FlagEmpty", "AUTOINPUT", "InputOnDBFail", "", FIELD(InputOnDBFail), 0},
-        KeyCase{"TrueFlagUpperCase", "AUTOINPUT", "LOGIN", "TRUE", FIELD(LOGIN), 0},
-        KeyCase{"TrueFlagCapitalised", "AUTOINPUT", "SHOW", "True", FIELD(SHOW), 0},
+        KeyCase{"TrueFlagUpperCase", "AUTOINPUT", "LOGIN", "TRUE", FIELD(Login), 0},
+        KeyCase{"TrueFlagCapitalised", "AUTOINPUT", "SHOW", "True", FIELD(Show), 0},
         KeyCase{"TrueFlag", "AUTOINPUT", "RvsSn", "true", FIELD(RvsSn), 1},
         KeyCase{"MinMainLowerCase", "AUTOINPUT", "MinMain", "true", FIELD(MinMain), 0},
         KeyCase{"MinMainUpperCase", "AUTOINPUT", "MinMain", "TRUE", FIELD(MinMain), 1},
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ColourEmptyGetsDefault", "COLOR", "BGLoss", "", FIELD(BGLoss), 12615680},
         KeyCase{"ColourKept", "COLOR", "NotExist", "65280", FIELD(NotExist), 65280},
         KeyCase{"AutoHookNeedsUseHook", "AUTOINPUT", "AutoHook", "1", FIELD(AutoHook), 0},
-        KeyCase{"UseHookUpperCase", "AUTOINPUT", "USEHOOK", "TRUE", FIELD(USEHOOK), 0}),
+        KeyCase{"UseHookUpperCase", "AUTOINPUT", "USEHOOK", "TRUE", FIELD(UseHook), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #undef FIELD

@@ -1,4 +1,4 @@
-#include "settings/ScrambleText.h"
+#include "core/ScrambleText.h"
 
 #include "support/TestEnvironment.h"
 

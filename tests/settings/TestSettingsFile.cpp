@@ -1,4 +1,4 @@
-#include "settings/SettingsFile.h"
+#include "core/SettingsFile.h"
 
 #include "support/TestEnvironment.h"
 

@@ -51,7 +51,7 @@ TEST_F(SetupDlgTest, AFileWithoutKeysOpensWithEverythingOffAndTheLoadDefaults)
     }
     // Controls that only matter once their box or source is chosen.
     for (const int id : {1012, 1010, 1035, 1066, 1017, 1083, 1090, 1099, 1033, 1030, 1037, 1038, 1062, 1104, 1105, 1008})
-        EXPECT_FALSE(m_dlg->findChild<QWidget*>(CSetupDlg::controlName(id))->isEnabled()) << id;
+        EXPECT_FALSE(m_dlg->findChild<QWidget*>(SettingsDialog::controlName(id))->isEnabled()) << id;
 
     const std::pair<int, QColor> samples[] = {
         {1046, Rgb(0, 128, 192)},   {1057, Rgb(0, 128, 192)},   {1051, Rgb(0, 128, 192)},
@@ -303,13 +303,13 @@ TEST_F(SetupDlgTest, TickingABoxEnablesItsControlsAndMovesTheFocus)
         open();
         click(c.box);
         for (const int id : c.enabled)
-            EXPECT_TRUE(m_dlg->findChild<QWidget*>(CSetupDlg::controlName(id))->isEnabled()) << c.box << " " << id;
+            EXPECT_TRUE(m_dlg->findChild<QWidget*>(SettingsDialog::controlName(id))->isEnabled()) << c.box << " " << id;
         if (c.focus) {
             EXPECT_EQ(m_dlg->focusWidget(), edit(c.focus)) << c.box;
         }
         click(c.box);
         for (const int id : c.enabled)
-            EXPECT_FALSE(m_dlg->findChild<QWidget*>(CSetupDlg::controlName(id))->isEnabled()) << c.box << " " << id;
+            EXPECT_FALSE(m_dlg->findChild<QWidget*>(SettingsDialog::controlName(id))->isEnabled()) << c.box << " " << id;
     }
 }
 

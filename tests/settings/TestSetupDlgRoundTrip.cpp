@@ -1,7 +1,7 @@
 #include "ModalResponder.h"
 #include "SetupDlgFixture.h"
 
-#include "settings/LoadSettings.h"
+#include "core/LoadSettings.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -68,15 +68,15 @@ TEST_F(SetupDlgRoundTripTest, EverySettingSavedLoadsBackAsSet)
     Settings s;
     ButtonBindings loaded{};
     LoadSettings(s, loaded);
-    EXPECT_TRUE(s.AutoStartInput && s.InputOnDBFail && s.DisplayPhoto && s.DisplayHospInfo && s.USEHOOK
-                && s.AutoHook && s.SHOW && s.LOGIN && s.AutoAddEnter && s.AutoAddPreSign && s.AutoTriEnd && s.RvsSn);
+    EXPECT_TRUE(s.AutoStartInput && s.InputOnDBFail && s.DisplayPhoto && s.DisplayHospInfo && s.UseHook
+                && s.AutoHook && s.Show && s.Login && s.AutoAddEnter && s.AutoAddPreSign && s.AutoTriEnd && s.RvsSn);
     EXPECT_EQ(s.AppID, 77);
     EXPECT_EQ(s.TimeSpan, 2000);
     EXPECT_EQ(s.IDType, 5);
     EXPECT_EQ(s.SysID, 123456);
     EXPECT_STREQ(s.RegCode, "SITE-4711");
-    EXPECT_EQ(s.LEFT, 30);
-    EXPECT_EQ(s.UP, 100);
+    EXPECT_EQ(s.Left, 30);
+    EXPECT_EQ(s.Up, 100);
     EXPECT_EQ(s.TermID, 42);
     EXPECT_EQ(s.DBConfirm, 6);
     EXPECT_STREQ(s.PreSign, "NO:");
@@ -208,7 +208,7 @@ TEST_F(SetupDlgRoundTripTest, TheDialogFitsTheScreenOrScrolls)
     EXPECT_LE(m_dlg->width(), 640);
     EXPECT_LE(m_dlg->height(), 480);
     EXPECT_TRUE(Scrolls(area));
-    EXPECT_TRUE(m_dlg->findChild<QPushButton*>(CSetupDlg::controlName(1))->isVisibleTo(m_dlg.get()));
+    EXPECT_TRUE(m_dlg->findChild<QPushButton*>(SettingsDialog::controlName(1))->isVisibleTo(m_dlg.get()));
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // releases there; the monitor library names the control.
 #include "ModalResponder.h"
 #include "SetupDlgFixture.h"
-#include "deduction/CGetPassHook.h"
-#include "settings/SetupControlIds.h"
+#include "app/MonitorLibrary.h"
+#include "gui/SetupControlIds.h"
 #include "tarvik/ChargeProgram.h"
 
 #include <QScrollArea>
@@ -55,7 +55,7 @@ protected:
         releaseAt(to);
     }
 
-    CGetPassHook m_monitor{TARVIK_LIBRARY_PATH};
+    MonitorLibrary m_monitor{TARVIK_LIBRARY_PATH};
     ChargeProgram m_program{QStringLiteral("12.50"), {QStringLiteral("at=0,0")}};
     ModalResponder m_responder; // a message box records its text instead of waiting
 };

@@ -1,9 +1,9 @@
-#include "shell/CardEventHandler.h"
+#include "app/CardEventHandler.h"
 
-#include "settings/Settings.h"
-#include "platform/CardEventSink.h"
-#include "shell/CardEventHost.h"
-#include "shell/HolderValidation.h"
+#include "core/Settings.h"
+#include "core/CardEventSink.h"
+#include "app/CardEventHost.h"
+#include "app/HolderValidation.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CardEventHandler, NewCardFillsShowsAndReleasesTheReader)
 {
     Fixture f;
-    f.settings.SHOW = true;
+    f.settings.Show = true;
     f.handler.handle(Code(CardEvent::CARD_EVT_READ));
     EXPECT_EQ(f.host.calls, (std::vector<std::string>{"focus", "placeInfo", "placeTip", "fillInfo", "hideInfo",
                                                        "showInfo", "raiseInfo", "timer 3500", "handled"}));

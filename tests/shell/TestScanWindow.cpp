@@ -1,10 +1,10 @@
 // The program's main window end to end on a private X server: the real reader
 // thread on the simulated reader, typing through XTest into another process's
 // window, the tray host, and a second start of the real program.
-#include "platform/SingleInstanceLock.h"
-#include "settings/CSetupDlg.h"
-#include "settings/SettingsFile.h"
-#include "shell/CscanDlg.h"
+#include "platform/posix/SingleInstanceLock.h"
+#include "gui/SettingsDialog.h"
+#include "core/SettingsFile.h"
+#include "gui/MainWindow.h"
 #include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
@@ -109,7 +109,7 @@ protected:
 
 TEST_F(ScanWindowTest, CardIsTypedIntoTheFocusedApplicationUntilOutputIsSwitchedOff)
 {
-    CscanDlg window;
+    MainWindow window;
     ASSERT_TRUE(window.initialise());
     place("S2026001");
     EXPECT_TRUE(Eventually([&] { return typed().find("S2026001\n") != std::string::npos; })) << typed();
@@ -136,7 +136,7 @@ TEST_F(ScanWindowTest, IdentityDatabaseDecidesWhoIsTyped)
               "[AUTOINPUT]\nAutoStartInput=1\nAutoAddEnter=1\nIDType=1\nSHOW=true\nDisplayPhoto=1\nDBConfirm=6\n"
               "DBDriver=SQLite3\nDBServerName=localhost\nDBUSER=E1BF95E3\nDBPWD=E1BF95E3\nDatabase="
                   + database + "\n");
-    CscanDlg window;
+    MainWindow window;
     ASSERT_TRUE(window.initialise());
 
     // 李四 is reported lost in the database although the card itself is fine.
@@ -157,7 +157,7 @@ TEST_F(ScanWindowTest, IdentityDatabaseDecidesWhoIsTyped)
 
 TEST_F(ScanWindowTest, SavedSettingsApplyToTheNextCardWithoutARestart)
 {
-    CscanDlg window;
+    MainWindow window;
     ASSERT_TRUE(window.initialise());
     place("S2026001");
     ASSERT_TRUE(Eventually([&] { return typed().find("S2026001\n") != std::string::npos; })) << typed();
@@ -166,9 +166,9 @@ TEST_F(ScanWindowTest, SavedSettingsApplyToTheNextCardWithoutARestart)
     // The dialog is modal: answer it from the event loop it runs.
     QTimer::singleShot(500, [] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<CSetupDlg*>(top)) {
-                dialog->findChild<QComboBox*>(CSetupDlg::controlName(1031))->setCurrentIndex(2);
-                dialog->findChild<QPushButton*>(CSetupDlg::controlName(1))->click();
+            if (auto* dialog = qobject_cast<SettingsDialog*>(top)) {
+                dialog->findChild<QComboBox*>(SettingsDialog::controlName(1031))->setCurrentIndex(2);
+                dialog->findChild<QPushButton*>(SettingsDialog::controlName(1))->click();
             }
         }
     });
@@ -185,7 +185,7 @@ TEST_F(ScanWindowTest, SavedSettingsApplyToTheNextCardWithoutARestart)
 TEST_F(ScanWindowTest, HidingNeedsATrayHostAndExitRemembersIt)
 {
     {
-        CscanDlg window;
+        MainWindow window;
         ASSERT_TRUE(window.initialise());
         window.toggleHidden();
         EXPECT_FALSE(window.hiddenInTray()) << "hidden without a tray to come back from";
@@ -195,7 +195,7 @@ TEST_F(ScanWindowTest, HidingNeedsATrayHostAndExitRemembersIt)
     }
     startTrayHost();
     {
-        CscanDlg window;
+        MainWindow window;
         ASSERT_TRUE(window.initialise());
         window.toggleHidden();
         EXPECT_TRUE(window.hiddenInTray());
@@ -204,7 +204,7 @@ TEST_F(ScanWindowTest, HidingNeedsATrayHostAndExitRemembersIt)
         EXPECT_FALSE(window.trayIconVisible());
         EXPECT_EQ(ReadSetting(kSectionAutoInput, "MinMain"), "TRUE");
     }
-    CscanDlg restarted;
+    MainWindow restarted;
     ASSERT_TRUE(restarted.initialise());
     EXPECT_TRUE(restarted.hiddenInTray()) << "MinMain starts hidden in the tray";
     EXPECT_TRUE(restarted.trayIconVisible());

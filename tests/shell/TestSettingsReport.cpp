@@ -1,6 +1,6 @@
-#include "shell/SettingsReport.h"
+#include "app/SettingsReport.h"
 
-#include "settings/ScrambleText.h"
+#include "core/ScrambleText.h"
 #include "support/TestEnvironment.h"
 
 #include <sstream>

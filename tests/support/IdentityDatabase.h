@@ -5,10 +5,10 @@
 // caller's folder, or the throwaway PostgreSQL that scripts/with-postgres.sh
 // starts (its KAVINDO_TEST_PG_* variables).
 
-#include "settings/ScrambleText.h"
-#include "settings/SettingsFile.h"
-#include "settings/SiteKeys.h"
-#include "validation/OdbcConnectionString.h"
+#include "core/ScrambleText.h"
+#include "core/SettingsFile.h"
+#include "core/SiteKeys.h"
+#include "lookup/OdbcConnectionString.h"
 
 #include <QFile>
 #include <QSqlDatabase>

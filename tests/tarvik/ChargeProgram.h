@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/ControlPicker.h"
+#include "core/ControlPicker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "deduction/CDlgHook.h"
-#include "deduction/CGetPassHook.h"
+#include "gui/DeductionDialog.h"
+#include "app/MonitorLibrary.h"
 #include "deduction/DeductionFixture.h"
 #include "deduction/DeductionTexts.h"
-#include "platform/fake/RecordingCardEventSink.h"
+#include "support/RecordingCardEventSink.h"
 #include "reader/ReaderGlobals.h"
 #include "tarvik/ChargeProgram.h"
 
@@ -25,7 +25,7 @@ protected:
             return;
         USEHOOK = true;
         ReaderOpened = 1;
-        m_dialog = std::make_unique<CDlgHook>(m_events, *m_connection, m_settings, m_bindings, nullptr,
+        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_connection, m_settings, m_bindings, nullptr,
                                               [this](QWidget*, std::string_view text, MessageIcon icon) {
                                                   m_shown.emplace_back(text, icon);
                                               });
@@ -55,8 +55,8 @@ protected:
     ButtonBindings m_bindings = ChargeProgramBindings();
     RecordingCardEventSink m_events;
     std::vector<Message> m_shown;
-    std::unique_ptr<CDlgHook> m_dialog;
-    CGetPassHook m_monitor{TARVIK_LIBRARY_PATH};
+    std::unique_ptr<DeductionDialog> m_dialog;
+    MonitorLibrary m_monitor{TARVIK_LIBRARY_PATH};
     ChargeProgram m_program{QStringLiteral("12.50")};
 };
 

@@ -1,5 +1,5 @@
-#include "deduction/CGetPassHook.h"
-#include "deduction/HookNotification.h"
+#include "app/MonitorLibrary.h"
+#include "app/HookNotification.h"
 #include "tarvik/ChargeProgram.h"
 
 #include <vector>
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override { m_hook.StopHook(); }
 
-    CGetPassHook m_hook{TARVIK_LIBRARY_PATH};
+    MonitorLibrary m_hook{TARVIK_LIBRARY_PATH};
     ButtonBindings m_bindings = ChargeProgramBindings();
     NotificationLog m_log;
     ChargeProgram m_program;
@@ -171,7 +171,7 @@ TEST_F(TarvikLocatorTest, ButtonWhoseLocatorNamesAnotherWindowIsNotReported)
 
 TEST(TarvikLibrary, MissingLibraryIsReportedAndSkipsEveryCall)
 {
-    CGetPassHook hook("/nonexistent/libTarvik.so");
+    MonitorLibrary hook("/nonexistent/libTarvik.so");
     EXPECT_FALSE(hook.loaded());
     EXPECT_FALSE(hook.loadError().empty());
     ButtonBindings bindings{};
@@ -189,7 +189,7 @@ TEST(TarvikLibrary, MissingLibraryIsReportedAndSkipsEveryCall)
 
 TEST(TarvikLibrary, DesktopWithoutXCannotBeWatched)
 {
-    CGetPassHook hook(TARVIK_LIBRARY_PATH);
+    MonitorLibrary hook(TARVIK_LIBRARY_PATH);
     const QByteArray display = qgetenv("DISPLAY");
     qunsetenv("DISPLAY");
     QObject receiver;

@@ -3,9 +3,9 @@
 #include "LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
 
-#include "settings/Settings.h"
-#include "shell/CardHolder.h"
-#include "validation/CSorvane.h"
+#include "core/Settings.h"
+#include "core/CardHolder.h"
+#include "lookup/WebServiceLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ protected:
                 return response;
         return HttpResponse(500, "Internal Server Error", SoapFault("no answer set"));
     }};
-    CSorvane m_sorvane{SORVANE_LIBRARY_PATH};
+    WebServiceLibrary m_sorvane{SORVANE_LIBRARY_PATH};
     Settings m_settings;
     CardHolder m_holder;
     std::atomic<std::int32_t> m_outputAllowed{1};

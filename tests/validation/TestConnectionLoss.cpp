@@ -35,7 +35,7 @@ TEST_P(SilentServerTest, AttemptFailsWithinTheLoginTimeOut)
         s.attributes += ";TDS_Version=7.3";
     WriteConnectionSettings(s);
 
-    RecordingMessageTip tip;
+    RecordingNoticeDisplay tip;
     IdentityConnection connection(tip);
     QElapsedTimer timer;
     timer.start();

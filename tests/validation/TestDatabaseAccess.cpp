@@ -1,5 +1,5 @@
-#include "validation/DatabaseAccess.h"
-#include "validation/DatabaseError.h"
+#include "lookup/DatabaseAccess.h"
+#include "lookup/DatabaseError.h"
 #include "validation/LookupFixture.h"
 
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "validation/IdentityDatabaseCheck.h"
+#include "lookup/IdentityDatabaseCheck.h"
 #include "validation/ValidationFixture.h"
 
 #include <algorithm>
@@ -58,7 +58,7 @@ TEST_P(IdentityConnectionTest, ReconnectEventsOnlyCountWhileConnected)
         m_connection->OnReconnectEvent();
     EXPECT_EQ(m_connection->ReconnectCount(), 8);
     EXPECT_EQ(Count(logText(), kConnectingLine), 1u);
-    EXPECT_EQ(m_tip.events(), std::vector<std::string>(8, RecordingMessageTip::kHidden));
+    EXPECT_EQ(m_tip.events(), std::vector<std::string>(8, RecordingNoticeDisplay::kHidden));
 }
 
 TEST_P(IdentityConnectionTest, CheckReportsTheConnection)
@@ -86,7 +86,7 @@ protected:
 
     TempDir m_work;
     ScopedCurrentDir m_cwd{m_work.path()};
-    RecordingMessageTip m_tip;
+    RecordingNoticeDisplay m_tip;
     IdentityConnection m_connection{m_tip};
 };
 
@@ -132,7 +132,7 @@ TEST_F(FailedConnectionTest, SixthReconnectEventAfterAnAttemptTriesAgain)
     for (int event = 1; event <= 5; ++event)
         m_connection.OnReconnectEvent();
     EXPECT_EQ(Count(logText(), kConnectingLine), 1u);
-    EXPECT_EQ(m_tip.events(), std::vector<std::string>(5, RecordingMessageTip::kHidden));
+    EXPECT_EQ(m_tip.events(), std::vector<std::string>(5, RecordingNoticeDisplay::kHidden));
 
     m_connection.OnReconnectEvent();
     EXPECT_EQ(Count(logText(), kConnectingLine), 2u);

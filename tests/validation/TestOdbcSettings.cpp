@@ -1,7 +1,7 @@
-#include "shell/SettingsReport.h"
+#include "app/SettingsReport.h"
 #include "support/IdentityDatabase.h"
 #include "support/TestEnvironment.h"
-#include "validation/OdbcConnectionString.h"
+#include "lookup/OdbcConnectionString.h"
 
 using namespace kavindo;
 using namespace kavindo::test;

@@ -1,7 +1,7 @@
 #include "ServiceFixture.h"
 
-#include "shell/StatusTexts.h"
-#include "validation/QueryCustomerService.h"
+#include "core/StatusTexts.h"
+#include "lookup/QueryCustomerService.h"
 
 #include <algorithm>
 
@@ -112,7 +112,7 @@ TEST_F(QueryCustomerServiceTest, CardWithoutOutIdAsksForNoDepartment)
 
 TEST_F(QueryCustomerServiceTest, MissingLibraryCountsAsAFailedExchange)
 {
-    const CSorvane missing("libSorvaneMissing.so");
+    const WebServiceLibrary missing("libSorvaneMissing.so");
     ASSERT_FALSE(missing.loaded());
     EXPECT_NE(missing.loadError().find("libSorvaneMissing.so"), std::string::npos) << missing.loadError();
     m_settings.DisplayPhoto = true;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "log/Log.h"
-#include "platform/fake/RecordingBeeper.h"
-#include "settings/Settings.h"
-#include "shell/CardHolder.h"
-#include "shell/StatusTexts.h"
+#include "core/Log.h"
+#include "support/RecordingBeeper.h"
+#include "core/Settings.h"
+#include "core/CardHolder.h"
+#include "core/StatusTexts.h"
 #include "support/IdentityDatabase.h"
 #include "support/TestEnvironment.h"
-#include "validation/CustomerLookup.h"
-#include "validation/IdentityConnection.h"
-#include "validation/RecordingMessageTip.h"
+#include "lookup/CustomerLookup.h"
+#include "lookup/IdentityConnection.h"
+#include "validation/RecordingNoticeDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ protected:
     ScopedCurrentDir m_cwd{m_work.path()};
     OdbcConnectionSettings m_connectionSettings;
     std::optional<IdentityDatabase> m_database;
-    RecordingMessageTip m_tip;
+    RecordingNoticeDisplay m_tip;
     RecordingBeeper m_beeper;
     Settings m_settings;
     std::atomic<std::int32_t> m_outputAllowed{-1};

@@ -2,7 +2,7 @@
 
 #include "LoopbackHttpServer.h"
 
-#include "webclient/Sorvane.h"
+#include "sorvane/Sorvane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // libFuzzer target for the response parser: any bytes, in pieces of any size,
 // must end in one of the parser's outcomes without a crash, leak or undefined
 // behaviour. Built and run by scripts/fuzz-response-parser.sh.
-#include "webclient/SoapRecords.h"
-#include "webclient/SoapResponseParser.h"
+#include "sorvane/SoapRecords.h"
+#include "sorvane/SoapResponseParser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The exports against a real SOAP service that is not ours (spyne on loopback,
 // started by scripts/with-soap-service.sh, which sets SORVANE_TEST_SERVICE_URL).
-#include "webclient/Sorvane.h"
+#include "sorvane/Sorvane.h"
 
 #include "support/TestEnvironment.h"
 

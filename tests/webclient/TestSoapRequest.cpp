@@ -1,9 +1,9 @@
 #include "GoldenFile.h"
 
-#include "webclient/SoapOperation.h"
-#include "webclient/SoapRecords.h"
-#include "webclient/ValueText.h"
-#include "webclient/XmlText.h"
+#include "sorvane/SoapOperation.h"
+#include "sorvane/SoapRecords.h"
+#include "sorvane/ValueText.h"
+#include "sorvane/XmlText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LoopbackHttpServer.h"
 
-#include "webclient/SoapRecords.h"
-#include "webclient/SoapResponseParser.h"
+#include "sorvane/SoapRecords.h"
+#include "sorvane/SoapResponseParser.h"
 
 #include <gtest/gtest.h>
 

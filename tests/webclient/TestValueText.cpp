@@ -1,4 +1,4 @@
-#include "webclient/ValueText.h"
+#include "sorvane/ValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,129 @@
+#include "app/CardEventHandler.h"
+
+#include "core/Settings.h"
+#include "core/CardEventSink.h"
+#include "app/CardEventHost.h"
+#include "app/HolderValidation.h"
+#include "core/StatusTexts.h"
+
+namespace kavindo {
+
+namespace {
+
+constexpr int Code(CardEvent event)
+{
+    return static_cast<int>(event);
+}
+
+constexpr std::int32_t kSourceWebService = 1;
+constexpr std::int32_t kSourceDatabase = 2;
+constexpr std::int32_t kNewRecordFormat = 4;
+constexpr std::string_view kUpdateBarcode = "请到一卡通中心更新条码 !";
+
+} // namespace
+
+CardEventHandler::CardEventHandler(const Settings& settings, CardHolder& holder,
+                                   std::atomic<std::int32_t>& outputAllowed, CardEventHost& host,
+                                   HolderValidation& validation)
+    : m_settings(settings)
+    , m_holder(holder)
+    , m_outputAllowed(outputAllowed)
+    , m_host(host)
+    , m_validation(validation)
+{
+}
+
+void CardEventHandler::handle(int code, const std::string* notice)
+{
+    m_host.keepFocusAway();
+    m_host.placeInfoWindow();
+    m_host.placeMessageTip();
+    switch (code) {
+    case Code(CardEvent::CARD_EVT_READ):
+        handleNewCard();
+        break;
+    case Code(CardEvent::CARD_EVT_SAME):
+        showInfoWindowIfWanted();
+        break;
+    case Code(CardEvent::CARD_EVT_NOTICE):
+        m_host.showMessageTip(notice ? *notice : m_holder.StatusText);
+        return;
+    case Code(CardEvent::CARD_EVT_RECONNECT):
+        m_validation.reconnectRequested();
+        return;
+    case Code(CardEvent::CARD_EVT_HOLD):
+        m_host.setHold(true);
+        break;
+    case Code(CardEvent::CARD_EVT_RELEASE):
+        m_host.setHold(false);
+        break;
+    case Code(CardEvent::CARD_EVT_BARCODE):
+        m_host.raiseMessageTip();
+        m_host.showMessageTip(kUpdateBarcode);
+        return;
+    default:
+        break;
+    }
+    commonEnd();
+}
+
+void CardEventHandler::handleNewCard()
+{
+    if (m_settings.DBConfirm & (kSourceWebService | kSourceDatabase)) {
+        // A failed lookup may still let the identifier through when the site
+        // asked for it and the database is out of reach.
+        if (!runLookup() && m_settings.InputOnDBFail && !m_validation.databaseConnected())
+            m_outputAllowed = 1;
+    } else {
+        m_outputAllowed = m_holder.StatusText == kStatusNormal ? 1 : 0;
+    }
+    chooseIdentifier();
+    m_host.fillInfoWindow();
+    m_host.hideInfoWindow();
+    showInfoWindowIfWanted();
+}
+
+void CardEventHandler::showInfoWindowIfWanted()
+{
+    if (m_settings.Show)
+        m_host.showInfoWindow();
+}
+
+bool CardEventHandler::runLookup()
+{
+    if ((m_settings.DBConfirm & kSourceDatabase) && !m_validation.databaseConnected())
+        m_validation.connectDatabase();
+    if (m_settings.DBConfirm & kSourceWebService)
+        return m_validation.queryCustomerService();
+    return (m_settings.DBConfirm & kNewRecordFormat) ? m_validation.queryCustomerNew()
+                                                      : m_validation.queryCustomerOld();
+}
+
+void CardEventHandler::chooseIdentifier()
+{
+    switch (m_settings.IDType) {
+    case 0:
+        m_holder.Identifier = m_holder.IDCardNo;
+        break;
+    case 1:
+        m_holder.Identifier = m_holder.OutID;
+        break;
+    case 3:
+        m_holder.Identifier = m_holder.Barcode;
+        break;
+    case 7:
+        m_holder.Identifier = m_holder.Name;
+        break;
+    default:
+        break; // the reader thread's or the lookup's choice stands
+    }
+}
+
+void CardEventHandler::commonEnd()
+{
+    m_host.raiseInfoWindow();
+    m_host.restartHideTimer(kHideAfterMs);
+    m_host.setHandled();
+}
+
+} // namespace kavindo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/ButtonBinding.h"
+#include "core/ControlPicker.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QObject;
+
+namespace kavindo {
+
+// Message 34056, shown by the main window when the monitor library cannot be loaded.
+inline constexpr std::string_view kMessageTarvikLoadFailed = "装载读卡动态库Tarvik.dll失败！";
+
+// The charging-software monitor library, bound by name for the life of the
+// main window. Calls through an operation that is not bound are skipped; a
+// skipped StartHook counts as not started. It also answers the window picker:
+// the library describes the controls it will recognise again.
+class MonitorLibrary : public ControlPicker {
+public:
+    static constexpr const char* kLibraryName = "libTarvik.so";
+
+    // A bare name is looked for in the program's own folder first, then in the
+    // system's library search order; a name with a "/" is used as it is.
+    explicit MonitorLibrary(const std::string& libraryName = kLibraryName);
+    ~MonitorLibrary() override;
+    MonitorLibrary(const MonitorLibrary&) = delete;
+    MonitorLibrary& operator=(const MonitorLibrary&) = delete;
+
+    bool loaded() const { return m_module != nullptr; }
+    const std::string& loadError() const { return m_loadError; }
+
+    // The library takes a copy of the records and then of their locators.
+    void SetTarget(const ButtonBindings& bindings);
+    void SetLocators(const BindingLocators& locators);
+    // Presses of bound buttons then reach receiver as queued HookNotifyEvents,
+    // on the receiver's thread, until StopHook. 1 when watching, else 0.
+    int StartHook(QObject* receiver);
+    void PauseHook();
+    void ContinueHook();
+    void StopHook();
+
+    bool PickControl(int x, int y, PickedControl& control, std::string& reason) override;
+
+private:
+    using SetTargetFunction = std::int32_t (*)(const void*, std::int32_t);
+    using NotifyFunction = void (*)(void*, std::int32_t, std::uint64_t, const char*);
+    using StartHookFunction = std::int32_t (*)(NotifyFunction, void*);
+    using PlainFunction = std::int32_t (*)();
+    using SetLocatorsFunction = std::int32_t (*)(const void*, std::int32_t);
+    using PickControlFunction = std::int32_t (*)(std::int32_t, std::int32_t, void*, char*, std::int32_t);
+
+    static void Notify(void* receiver, std::int32_t bindingNumber, std::uint64_t window, const char* amountText);
+
+    void* m_module = nullptr;
+    std::string m_loadError;
+    StartHookFunction m_startHook = nullptr;
+    SetTargetFunction m_setTarget = nullptr;
+    PlainFunction m_stopHook = nullptr;
+    PlainFunction m_pauseHook = nullptr;
+    PlainFunction m_continueHook = nullptr;
+    SetLocatorsFunction m_setLocators = nullptr;
+    PickControlFunction m_pickControl = nullptr;
+};
+
+} // namespace kavindo

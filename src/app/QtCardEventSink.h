@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/CardEventSink.h"
+#include "platform/Clipboard.h"
+#include "app/UiThreadCall.h"
+
+#include <functional>
+#include <string>
+
+namespace kavindo {
+
+// The main window as the reader thread's receiver of card events and owner of
+// the clipboard: each call runs on the UI thread, and the reader thread waits
+// for it until the window cancels the bridge before stopping the thread.
+class QtCardEventSink : public CardEventSink, public Clipboard {
+public:
+    using EventHandler = std::function<void(int code, const std::string* notice)>;
+
+    QtCardEventSink(QObject* window, EventHandler handler);
+
+    bool send(CardEvent event) override;
+    void post(CardEvent event, std::string notice) override;
+    bool setText(std::string_view text) override;
+
+    // Makes every waiting and later call return at once.
+    void cancel() { m_call.cancel(); }
+
+private:
+    UiThreadCall m_call;
+    EventHandler m_handler;
+};
+
+} // namespace kavindo

@@ -1,0 +1,166 @@
+#include "app/SettingsReport.h"
+
+#include "lookup/StaffConnectionString.h"
+#include "core/LoadSettings.h"
+#include "core/SettingsFile.h"
+#include "core/SiteKeys.h"
+#include "common/Utf8.h"
+#include "lookup/OdbcConnectionString.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kavindo {
+
+namespace {
+
+std::string FileStatusLine()
+{
+    const std::string path = SettingsFilePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return "settings file " + path + " is missing: the defaults below are in use";
+    if (!std::ifstream(path))
+        return "settings file " + path + " cannot be read: the defaults below are in use";
+    return "settings file " + path;
+}
+
+std::string Presence(bool set)
+{
+    return set ? "(set)" : "(empty)";
+}
+
+std::string StoredPresence(std::string_view key)
+{
+    return Presence(!ReadSetting(kSectionAutoInput, key).empty());
+}
+
+// A "1"/"0" key that the program reads only where it is used.
+bool StoredFlag(std::string_view key)
+{
+    const std::string value = ReadSetting(kSectionAutoInput, key);
+    return !value.empty() && value != "0";
+}
+
+std::string Flag(bool value)
+{
+    return value ? "true" : "false";
+}
+
+std::string ColourText(Colour c)
+{
+    std::ostringstream out;
+    out << c << " (RGB " << (c & 0xFF) << ", " << (c >> 8 & 0xFF) << ", " << (c >> 16 & 0xFF) << ")";
+    return out.str();
+}
+
+class Report {
+public:
+    void add(std::string_view section, std::string_view key, const std::string& value)
+    {
+        m_text << section << '.' << key << " = " << value << '\n';
+    }
+    void line(const std::string& text) { m_text << text << '\n'; }
+    std::string text() const { return m_text.str(); }
+
+private:
+    std::ostringstream m_text;
+};
+
+void AddAutoInput(Report& r, const Settings& s)
+{
+    const auto add = [&r](std::string_view key, const std::string& value) { r.add(kSectionAutoInput, key, value); };
+    const auto number = [](std::int32_t n) { return std::to_string(n); };
+    const OdbcConnectionSettings connection = ReadOdbcConnectionSettings();
+    add("MinMain", Flag(s.MinMain));
+    add("AutoStart", Flag(StoredFlag("AutoStart")));
+    add("AutoStartInput", Flag(s.AutoStartInput));
+    add("AutoAddEnter", Flag(s.AutoAddEnter));
+    add("DisplayPhoto", Flag(s.DisplayPhoto));
+    add("DisplayHospInfo", Flag(s.DisplayHospInfo));
+    add("InputOnDBFail", Flag(s.InputOnDBFail));
+    add("AutoAddPreSign", Flag(s.AutoAddPreSign));
+    add("PreSign", s.PreSign);
+    add("AutoTriEnd", Flag(s.AutoTriEnd));
+    add("DeputyExtend", s.DeputyExtend);
+    add("TimeSpan", number(s.TimeSpan));
+    add("SysID", number(s.SysID));
+    add("RegCode", Presence(s.RegCode[0] != '\0'));
+    add("LOGIN", Flag(s.Login));
+    add("SERVER", StoredPresence("SERVER"));
+    add("USER", StoredPresence("USER"));
+    add("CODE", StoredPresence("CODE"));
+    const StaffConnectionSettings staff = ReadStaffConnectionSettings();
+    add(kKeyEmpDriver, staff.driver);
+    add(kKeyEmpServerKey, staff.serverKey);
+    add(kKeyEmpAttributes, staff.attributes);
+    add("SorvaneUrl", s.SorvaneUrl);
+    add("DBServerName", ReadSetting(kSectionAutoInput, "DBServerName"));
+    add("Database", ReadSetting(kSectionAutoInput, "Database"));
+    add(kKeyDBDriver, connection.driver);
+    add(kKeyDBAttributes, connection.attributes);
+    add("DBUSER", StoredPresence("DBUSER"));
+    add("DBPWD", StoredPresence("DBPWD"));
+    add("DBConfirm", number(s.DBConfirm));
+    add("AppID", number(s.AppID));
+    add("IDType", number(s.IDType));
+    add("USEHOOK", Flag(s.UseHook));
+    add("AutoHook", Flag(s.AutoHook));
+    add("TermID", number(s.TermID));
+    add("SHOW", Flag(s.Show));
+    add("LEFT", number(s.Left));
+    add("UP", number(s.Up));
+    add("Addr0", number(s.Addr0));
+    add("Addr1", number(s.Addr1));
+    add("Addr2", number(s.Addr2));
+    add("CardMode", number(s.CardMode));
+    add("RvsSn", Flag(s.RvsSn));
+    add("IDXComm", number(s.IDXComm));
+}
+
+void AddColours(Report& r, const Settings& s)
+{
+    const std::pair<std::string_view, Colour> colours[] = {
+        {"Background", s.Background}, {"Normal", s.Normal},         {"BGLoss", s.BGLoss},
+        {"Loss", s.Loss},             {"BGCardLoss", s.BGCardLoss}, {"CardLoss", s.CardLoss},
+        {"BGDBLoss", s.BGDBLoss},     {"DBLoss", s.DBLoss},         {"BGNotExist", s.BGNotExist},
+        {"NotExist", s.NotExist},
+    };
+    for (const auto& [key, colour] : colours)
+        r.add(kSectionColor, key, ColourText(colour));
+}
+
+void AddBindings(Report& r, const ButtonBindings& bindings)
+{
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        const ButtonBinding& b = bindings[i];
+        const std::string index = std::to_string(i);
+        r.add(kSectionHook, "Button" + index, std::string(FieldText(b.caption)));
+        r.add(kSectionHook, "ButtonID" + index, std::to_string(b.buttonId));
+        r.add(kSectionHook, "Edit" + index, std::to_string(b.amountId));
+    }
+}
+
+} // namespace
+
+std::string SettingsReport()
+{
+    Settings settings;
+    ButtonBindings bindings{};
+    LoadSettings(settings, bindings);
+
+    Report r;
+    r.line(FileStatusLine());
+    if (const std::string problem = ReadSiteKeys().problem; !problem.empty())
+        r.line(problem);
+    AddAutoInput(r, settings);
+    r.add(kSectionSysMode, "FirstRwd", std::to_string(settings.FirstRwd));
+    r.add(kSectionSysMode, "CompType", std::to_string(settings.CompType));
+    AddColours(r, settings);
+    AddBindings(r, bindings);
+    return r.text();
+}
+
+} // namespace kavindo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <sys/types.h>
+
+namespace kavindo {
+
+// Replaces the file at path with bytes in one step: they are written to a
+// temporary file beside it, flushed to the disk, given mode and renamed over
+// path. A reader opens either the old file or the new one, never half of it; a
+// link planted under the name is replaced, never followed. False when a step
+// fails; the temporary file is then removed and path is left as it was.
+bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
+
+} // namespace kavindo

@@ -1,0 +1,7 @@
+#include "core/CardHolder.h"
+
+namespace kavindo {
+
+CardHolder CurrentHolder;
+
+} // namespace kavindo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace kavindo {
+
+// The log lives in "Log" below the working folder (created at start-up):
+// "ZodoREZO.log", copied to "ZodoREZO<yyyymmddhhmmss>.log" and started afresh
+// once it has grown above 800000 bytes. One record per line:
+// "yyyy-mm-dd hh:mm:ss|code|text" ending in CR LF.
+inline constexpr std::string_view kLogDirectory = "Log";
+inline constexpr std::string_view kLogFileName = "ZodoREZO.log";
+inline constexpr std::uintmax_t kLogRotateAbove = 800000;
+inline constexpr int kLogKeepDays = 5;
+
+// Record codes.
+inline constexpr int kLogPicture = 9;
+inline constexpr int kLogConnection = 10;
+inline constexpr int kLogDatabaseError = 100;
+
+// Appends one record, rotating first when the log is too big. A record is lost
+// only when the log cannot be opened at all; returns 1 in every case.
+int WriteLog(std::string_view text, int code);
+
+// As above at a given moment, which stamps the record and the rotated copy.
+int WriteLog(std::string_view text, int code, std::chrono::system_clock::time_point now);
+
+// Deletes the files in directory created more than days whole days before now,
+// except the current log itself.
+void CleanOldLogs(const std::filesystem::path& directory, int days,
+                  std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+} // namespace kavindo

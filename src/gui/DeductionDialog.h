@@ -1,0 +1,80 @@
+#pragma once
+
+#include "deduction/DeductionView.h"
+#include "app/HookNotification.h"
+#include "deduction/PurseDeduction.h"
+#include "core/ButtonBinding.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kavindo {
+
+class CardEventSink;
+class IdentityConnection;
+struct Settings;
+
+// The auto-deduction dialog "自动扣款": hidden for the whole run, it pops up
+// above every window when the charging-software monitor reports a press of a
+// bound button, with the amount copied from the other program. While it is up
+// the reader thread is held off the reader, as the dialog uses the reader itself.
+class DeductionDialog : public QDialog, private DeductionView {
+    Q_OBJECT
+public:
+    // Shows one message box and returns when the operator has closed it.
+    using MessageBoxFunction = std::function<void(QWidget* parent, std::string_view text, MessageIcon icon)>;
+
+    // mainWindow receives CARD_EVT_HOLD and CARD_EVT_RELEASE; connection,
+    // settings and bindings are the main window's and outlive the dialog.
+    DeductionDialog(CardEventSink& mainWindow, IdentityConnection& connection, const Settings& settings,
+             const ButtonBindings& bindings, QWidget* parent = nullptr,
+             MessageBoxFunction messageBox = ShowMessageBox);
+
+    // The platform's message box with the icon.
+    static void ShowMessageBox(QWidget* parent, std::string_view text, MessageIcon icon);
+
+    // Automatic deduction is switched on (the main window's command "自动扣款").
+    std::int32_t AutoDeductOn = 0;
+    // The other program's window reported with the last bound button press.
+    std::uint64_t HookedWindow = 0;
+
+    PurseDeduction& deduction() { return m_deduction; }
+    QLineEdit* amountBox() const { return m_amount; }
+
+public slots:
+    void OnReadCard();
+    void OnDeduct();
+    // The close button and Escape: hidden, not destroyed.
+    void reject() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void onHookNotification(const HookNotification& notification);
+    void hideAndRelease();
+    void takeControls();
+    void showValues() override;
+    void showMessage(std::string_view text, MessageIcon icon) override;
+
+    CardEventSink& m_mainWindow;
+    const ButtonBindings& m_bindings;
+    MessageBoxFunction m_messageBox;
+    PurseDeduction m_deduction;
+    QLineEdit* m_amount = nullptr;
+    QLineEdit* m_balance = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_number = nullptr;
+    QPushButton* m_readButton = nullptr;
+    QPushButton* m_deductButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+};
+
+} // namespace kavindo

@@ -1,0 +1,93 @@
+#include "lookup/QueryCustomerService.h"
+
+#include "common/NumberText.h"
+#include "common/Utf8.h"
+#include "core/StatusTexts.h"
+#include "lookup/PhotoCache.h"
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+namespace kavindo {
+
+namespace {
+
+// The buffers the program hands to the library, as the library documents them.
+constexpr std::size_t kBarcodeBuffer = SORVANE_BARCODE_BUFFER_SIZE;
+constexpr std::size_t kTextBuffer = SORVANE_DEPT_NAME_BUFFER_SIZE;
+
+struct StatusMeaning {
+    std::string_view text;
+    bool allowsOutput;
+};
+
+StatusMeaning Classify(int status)
+{
+    switch (status) {
+    case 0:
+        return {kStatusNormal, true};
+    case -1:
+    case -2:
+        return {kStatusBlackCard, false};
+    case -3:
+        return {kStatusLost, false};
+    case -4:
+        return {kStatusOffBookCard, false};
+    default:
+        return {kStatusWrongCardState, false};
+    }
+}
+
+// The photo cache name for an external identifier, or nothing when the
+// identifier would name a file outside the cache folder or does not fit the
+// library's buffer.
+std::optional<std::string> PhotoFileName(const std::string& outId)
+{
+    const auto file = PhotoFilePath(outId);
+    if (!file || file->string().size() >= kTextBuffer)
+        return std::nullopt;
+    return file->string();
+}
+
+void FetchPhotoIfMissing(const WebServiceLibrary& sorvane, const Settings& settings, const CardHolder& holder)
+{
+    const auto name = PhotoFileName(holder.OutID);
+    std::error_code ec;
+    if (!name || std::filesystem::exists(*name, ec))
+        return;
+    char path[kTextBuffer] = {};
+    std::memcpy(path, name->data(), name->size());
+    sorvane.GetCustPhoto(settings.SorvaneUrl.c_str(), holder.OutID.c_str(), path, settings.AppID);
+}
+
+} // namespace
+
+bool QueryCustomerService(const WebServiceLibrary& sorvane, const Settings& settings, CardHolder& holder,
+                          std::atomic<std::int32_t>& OutputAllowed)
+{
+    OutputAllowed = 0;
+    const char* url = settings.SorvaneUrl.c_str();
+    const char* outId = holder.OutID.c_str();
+
+    const StatusMeaning meaning = Classify(sorvane.CustStatus(url, outId, ReadNumber(holder.CardNo), settings.AppID));
+    holder.StatusText = meaning.text;
+    OutputAllowed = meaning.allowsOutput ? 1 : 0;
+
+    holder.Barcode.clear();
+    char barcode[kBarcodeBuffer] = {};
+    if (sorvane.GetOtherCustInfo(url, outId, barcode, settings.AppID) == 0)
+        holder.Barcode = FieldText(barcode);
+
+    if (settings.DisplayPhoto)
+        FetchPhotoIfMissing(sorvane, settings, holder);
+
+    if (!holder.OutID.empty()) {
+        char dept[kTextBuffer] = {};
+        if (sorvane.GetDeptName(url, outId, dept, settings.AppID) > 0)
+            holder.DeptName = FieldText(dept);
+    }
+    return true;
+}
+
+} // namespace kavindo

@@ -1,0 +1,57 @@
+#include "lookup/WebServiceLibrary.h"
+
+#include "core/LoadableLibrary.h"
+
+namespace kavindo {
+
+namespace {
+
+constexpr int kExchangeFailed = -12;
+
+} // namespace
+
+WebServiceLibrary::WebServiceLibrary(const std::string& libraryName)
+{
+    m_module = OpenLibrary(libraryName, m_loadError);
+    if (!m_module)
+        return;
+    bind();
+}
+
+WebServiceLibrary::~WebServiceLibrary()
+{
+    if (m_module)
+        ::dlclose(m_module);
+}
+
+void WebServiceLibrary::bind()
+{
+    m_xCustStatusFunc = Bound<xCustStatusFunc_t>(m_module, "xCustStatusFunc");
+    m_xGetCustPhoto = Bound<xGetCustPhoto_t>(m_module, "xGetCustPhoto");
+    m_xGetOtherCustInfo = Bound<xGetOtherCustInfo_t>(m_module, "xGetOtherCustInfo");
+    m_xGetByDeptCode = Bound<xGetByDeptCode_t>(m_module, "xGetByDeptCode");
+    m_xGetDealState = Bound<xGetDealState_t>(m_module, "xGetDealState");
+    m_xGetDeptName = Bound<xGetDeptName_t>(m_module, "xGetDeptName");
+}
+
+int WebServiceLibrary::CustStatus(const char* url, const char* outId, int cardNo, int appId) const
+{
+    return m_xCustStatusFunc ? m_xCustStatusFunc(url, outId, cardNo, appId) : kExchangeFailed;
+}
+
+int WebServiceLibrary::GetCustPhoto(const char* url, const char* outId, const char* photoPath, int appId) const
+{
+    return m_xGetCustPhoto ? m_xGetCustPhoto(url, outId, photoPath, appId) : kExchangeFailed;
+}
+
+int WebServiceLibrary::GetOtherCustInfo(const char* url, const char* outId, char* barcode, int appId) const
+{
+    return m_xGetOtherCustInfo ? m_xGetOtherCustInfo(url, outId, barcode, appId) : kExchangeFailed;
+}
+
+int WebServiceLibrary::GetDeptName(const char* url, const char* outId, char* deptName, int appId) const
+{
+    return m_xGetDeptName ? m_xGetDeptName(url, outId, deptName, appId) : kExchangeFailed;
+}
+
+} // namespace kavindo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "sorvane/Sorvane.h"
+
+#include <string>
+#include <string_view>
+
+namespace kavindo {
+
+// Message 34055, shown by the main window when the client library cannot be loaded.
+inline constexpr std::string_view kMessageSorvaneLoadFailed = "装载读卡动态库Sorvane.dll失败！";
+
+// The web-service client library, bound by name for the life of the main
+// window. A missing library or export is not fatal: the calls through an
+// unbound entry point are not made and answer -12, a failed exchange.
+class WebServiceLibrary {
+public:
+    static constexpr const char* kLibraryName = "libSorvane.so";
+
+    // A bare name is looked for in the program's own folder first, then in
+    // the system's library search order; a name with a "/" is used as it is.
+    explicit WebServiceLibrary(const std::string& libraryName = kLibraryName);
+    virtual ~WebServiceLibrary();
+    WebServiceLibrary(const WebServiceLibrary&) = delete;
+    WebServiceLibrary& operator=(const WebServiceLibrary&) = delete;
+
+    // False when the library could not be loaded: the shell then shows
+    // kMessageSorvaneLoadFailed; loadError() says why, for the log or a console.
+    bool loaded() const { return m_module != nullptr; }
+    const std::string& loadError() const { return m_loadError; }
+
+    int CustStatus(const char* url, const char* outId, int cardNo, int appId) const;
+    int GetCustPhoto(const char* url, const char* outId, const char* photoPath, int appId) const;
+    int GetOtherCustInfo(const char* url, const char* outId, char* barcode, int appId) const;
+    int GetDeptName(const char* url, const char* outId, char* deptName, int appId) const;
+
+private:
+    void bind();
+
+    void* m_module = nullptr;
+    // The six exports in the library's order; xGetByDeptCode and
+    // xGetDealState are bound for completeness and not called.
+    xCustStatusFunc_t m_xCustStatusFunc = nullptr;
+    xGetCustPhoto_t m_xGetCustPhoto = nullptr;
+    xGetOtherCustInfo_t m_xGetOtherCustInfo = nullptr;
+    xGetByDeptCode_t m_xGetByDeptCode = nullptr;
+    xGetDealState_t m_xGetDealState = nullptr;
+    xGetDeptName_t m_xGetDeptName = nullptr;
+    std::string m_loadError;
+};
+
+} // namespace kavindo

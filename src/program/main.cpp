@@ -1,0 +1,28 @@
+#include "program/ScanApplication.h"
+#include "app/SettingsReport.h"
+#include "app/WebServiceCheck.h"
+#include "lookup/IdentityDatabaseCheck.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+#include <iostream>
+
+int main(int argc, char* argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], "--check") == 0) {
+        // As in the program proper: Qt SQL and a UTF-8 locale for the ODBC driver manager.
+        QCoreApplication app(argc, argv);
+        std::cout << kavindo::SettingsReport();
+        std::cout << kavindo::WebServiceCheck();
+        std::cout << kavindo::IdentityDatabaseCheck() << '\n';
+        return 0;
+    }
+    if (argc > 1) {
+        std::cerr << "usage: scan            run the program\n"
+                     "       scan --check    print the settings as the program loads them and test the\n"
+                     "                       identity database and the web service\n";
+        return 2;
+    }
+    return kavindo::ScanApplication().run(argc, argv);
+}

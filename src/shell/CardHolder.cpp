@@ -1,7 +1,0 @@
-#include "shell/CardHolder.h"
-
-namespace kavindo {
-
-CardHolder CurrentHolder;
-
-} // namespace kavindo
