@@ -71,7 +71,7 @@ private:
 std::shared_ptr<RecordingCardEventSink> WindowAllowingOutput(ScanParams& params)
 {
     auto window = std::make_shared<RecordingCardEventSink>();
-    window->setHandler([&params](CardEvent event) {
+    window->setHandler([&params](CardEvent event, CardHolder&) {
         if (event == CardEvent::CARD_EVT_READ)
             params.OutputAllowed = 1;
         params.HandledEvent->set();

@@ -4,7 +4,7 @@
 #include "core/NoticeDisplay.h"
 #include "support/RecordingBeeper.h"
 #include "core/Settings.h"
-#include "core/StatusTexts.h"
+#include "core/HolderStatus.h"
 #include "support/IdentityDatabase.h"
 #include "support/TestEnvironment.h"
 #include "lookup/CustomerLookup.h"
@@ -59,8 +59,8 @@ void LookupNewFormatCachedPhoto(benchmark::State& state)
         CardHolder holder;
         holder.CustomerID = "1001";
         holder.CardNo = "50001";
-        holder.StatusText = kStatusNormal;
-        if (!QueryCustomerNew(context, holder) || holder.StatusText != kStatusNormal) {
+        holder.State = HolderStatus::Normal;
+        if (!QueryCustomerNew(context, holder) || holder.State != HolderStatus::Normal) {
             state.SkipWithError("the lookup failed");
             return;
         }

@@ -4,7 +4,7 @@
 #include "core/CardEventSink.h"
 #include "app/CardEventHost.h"
 #include "app/HolderValidation.h"
-#include "core/StatusTexts.h"
+#include "core/IdentifierFormat.h"
 
 namespace kavindo {
 
@@ -46,7 +46,7 @@ void CardEventHandler::handle(int code, const std::string* notice)
         showInfoWindowIfWanted();
         break;
     case Code(CardEvent::CARD_EVT_NOTICE):
-        m_host.showMessageTip(notice ? *notice : m_holder.StatusText);
+        m_host.showMessageTip(notice ? std::string_view(*notice) : StatusText(m_holder.State));
         return;
     case Code(CardEvent::CARD_EVT_RECONNECT):
         m_validation.reconnectRequested();
@@ -75,10 +75,10 @@ void CardEventHandler::handleNewCard()
         if (!runLookup() && m_settings.InputOnDBFail && !m_validation.databaseConnected())
             m_outputAllowed = 1;
     } else {
-        m_outputAllowed = m_holder.StatusText == kStatusNormal ? 1 : 0;
+        m_outputAllowed = m_holder.State == HolderStatus::Normal ? 1 : 0;
     }
     chooseIdentifier();
-    m_host.fillInfoWindow();
+    m_host.fillInfoWindow(m_holder);
     m_host.hideInfoWindow();
     showInfoWindowIfWanted();
 }
@@ -99,24 +99,10 @@ bool CardEventHandler::runLookup()
                                                       : m_validation.queryCustomerOld();
 }
 
+// Chosen again from the holder as the lookup completed it.
 void CardEventHandler::chooseIdentifier()
 {
-    switch (m_settings.IDType) {
-    case 0:
-        m_holder.Identifier = m_holder.IDCardNo;
-        break;
-    case 1:
-        m_holder.Identifier = m_holder.OutID;
-        break;
-    case 3:
-        m_holder.Identifier = m_holder.Barcode;
-        break;
-    case 7:
-        m_holder.Identifier = m_holder.Name;
-        break;
-    default:
-        break; // the reader thread's or the lookup's choice stands
-    }
+    m_holder.Identifier = FormatIdentifier(m_settings.IDType, m_settings.RvsSn, m_holder);
 }
 
 void CardEventHandler::commonEnd()

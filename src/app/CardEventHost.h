@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CardHolder.h"
+
 #include <string_view>
 
 namespace kavindo {
@@ -14,7 +16,7 @@ public:
     virtual void keepFocusAway() = 0;
 
     virtual void placeInfoWindow() = 0;
-    virtual void fillInfoWindow() = 0;
+    virtual void fillInfoWindow(const CardHolder& holder) = 0;
     virtual void hideInfoWindow() = 0;
     virtual void showInfoWindow() = 0;
     // Topmost without moving or sizing, repainted.

@@ -3,7 +3,7 @@
 namespace kavindo {
 
 // The validation sources as the card-event handler sees them. Each query
-// completes CurrentHolder, sets its status text and sets OutputAllowed only for
+// completes the holder of the card event, sets its status and sets OutputAllowed only for
 // a holder it classifies as normal; false means the lookup failed.
 class HolderValidation {
 public:

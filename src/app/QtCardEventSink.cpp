@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <memory>
+
 namespace kavindo {
 
 // The queued work copies the handler: it may run after the reader thread, and
@@ -13,14 +15,22 @@ QtCardEventSink::QtCardEventSink(QObject* window, EventHandler handler)
 {
 }
 
-bool QtCardEventSink::send(CardEvent event)
+// The holder is the queued work's own: a cancelled call may still run it after
+// the reader thread has moved on.
+std::optional<CardHolder> QtCardEventSink::send(CardEvent event, CardHolder holder)
 {
-    return m_call.run([handler = m_handler, event] { handler(static_cast<int>(event), nullptr); });
+    auto handled = std::make_shared<CardHolder>(std::move(holder));
+    if (!m_call.run([handler = m_handler, event, handled] { handler(static_cast<int>(event), *handled, nullptr); }))
+        return std::nullopt;
+    return std::move(*handled);
 }
 
 void QtCardEventSink::post(CardEvent event, std::string notice)
 {
-    m_call.post([handler = m_handler, event, notice = std::move(notice)] { handler(static_cast<int>(event), &notice); });
+    m_call.post([handler = m_handler, event, notice = std::move(notice)] {
+        CardHolder none;
+        handler(static_cast<int>(event), none, &notice);
+    });
 }
 
 bool QtCardEventSink::setText(std::string_view text)

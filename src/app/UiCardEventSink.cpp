@@ -11,10 +11,10 @@ UiCardEventSink::UiCardEventSink(QObject* window, EventHandler handler)
 {
 }
 
-bool UiCardEventSink::send(CardEvent event)
+std::optional<CardHolder> UiCardEventSink::send(CardEvent event, CardHolder holder)
 {
-    m_handler(static_cast<int>(event), nullptr);
-    return true;
+    m_handler(static_cast<int>(event), holder, nullptr);
+    return holder;
 }
 
 void UiCardEventSink::post(CardEvent event, std::string notice)
@@ -22,7 +22,8 @@ void UiCardEventSink::post(CardEvent event, std::string notice)
     QMetaObject::invokeMethod(
         m_window,
         [handler = m_handler, event, notice = std::move(notice)] {
-            handler(static_cast<int>(event), notice.empty() ? nullptr : &notice);
+            CardHolder none;
+            handler(static_cast<int>(event), none, notice.empty() ? nullptr : &notice);
         },
         Qt::QueuedConnection);
 }

@@ -14,11 +14,13 @@ namespace kavindo {
 // handled at once and a posted one when the event loop comes to it.
 class UiCardEventSink : public CardEventSink {
 public:
-    using EventHandler = std::function<void(int code, const std::string* notice)>;
+    // The window's handling of one event: a sent event with the holder it
+    // concerns, which the handler completes; a posted one with its notice.
+    using EventHandler = std::function<void(int code, CardHolder& holder, const std::string* notice)>;
 
     UiCardEventSink(QObject* window, EventHandler handler);
 
-    bool send(CardEvent event) override;
+    std::optional<CardHolder> send(CardEvent event, CardHolder holder) override;
     void post(CardEvent event, std::string notice) override;
 
 private:

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/CardHolder.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kavindo {
 
 // The card events the main window handles, by code.
 enum class CardEvent : std::int32_t {
-    CARD_EVT_READ = 0,      // new card read into CurrentHolder: look up, decide, show
+    CARD_EVT_READ = 0,      // a new card read: look up, decide, show
     CARD_EVT_SAME = 1,      // the card still lies on the reader: show the window again
     CARD_EVT_NOTICE = 2,    // a notice for the message tip
     CARD_EVT_RECONNECT = 4, // count towards a database reconnection
@@ -22,15 +25,16 @@ class CardEventSink {
 public:
     virtual ~CardEventSink() = default;
 
-    // Delivers the event and returns once the window has handled it, so that
-    // CurrentHolder stays the reader thread's until then. False when the event
-    // could not be delivered (the window is gone or going): the thread then
-    // drops the rest of its cycle. Must not block for good once the window
+    // Delivers the event with a copy of the holder it concerns (the card of
+    // CARD_EVT_READ and CARD_EVT_SAME; an empty one for the others) and returns
+    // once the window has handled it, with the holder as the window completed
+    // it: the lookup's findings and the identifier to type. Nothing when the
+    // event could not be delivered (the window is gone or going): the thread
+    // then drops the rest of its cycle. Must not block for good once the window
     // has stopped waiting for this thread.
-    virtual bool send(CardEvent event) = 0;
+    virtual std::optional<CardHolder> send(CardEvent event, CardHolder holder) = 0;
 
-    // Queues the event and returns at once. A notice carries its own copy of
-    // the text, as the thread may change StatusText before the window gets to it.
+    // Queues the event and returns at once. A notice carries its own text.
     virtual void post(CardEvent event, std::string notice) = 0;
 };
 

@@ -12,13 +12,13 @@ std::uint32_t ReverseBytes(std::uint32_t serial)
     return (serial >> 24) | ((serial >> 8) & 0x0000FF00u) | ((serial << 8) & 0x00FF0000u) | (serial << 24);
 }
 
-std::string FormatIdentifier(std::int32_t idType, bool rvsSn, std::uint32_t serial, const CardHolder& holder)
+std::string FormatIdentifier(std::int32_t idType, bool rvsSn, const CardHolder& holder)
 {
-    const std::uint32_t value = rvsSn ? ReverseBytes(serial) : serial;
+    const std::uint32_t value = rvsSn ? ReverseBytes(holder.Serial) : holder.Serial;
     char text[16];
     switch (static_cast<IdentifierKind>(idType)) {
     case IdentifierKind::IdCardNumber:
-        return {};
+        return holder.IDCardNo;
     case IdentifierKind::OutId:
         return holder.OutID;
     case IdentifierKind::Barcode:

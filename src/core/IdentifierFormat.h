@@ -11,7 +11,7 @@ namespace kavindo {
 
 // What IDType selects as the identifier to type.
 enum class IdentifierKind : std::int32_t {
-    IdCardNumber = 0,   // 身份证号: left empty here, filled by the card-event handler
+    IdCardNumber = 0,   // 身份证号
     OutId = 1,          // 学(工)号
     CardNumber = 2,     // 客户卡号
     Barcode = 3,        // 图书条码号
@@ -24,9 +24,11 @@ enum class IdentifierKind : std::int32_t {
 // The serial with its byte order reversed (byte 0 becomes byte 3, ...).
 std::uint32_t ReverseBytes(std::uint32_t serial);
 
-// The identifier for a holder filled from the card, by IDType; RvsSn reverses the
-// serial's bytes first. Any IDType outside the list gives the card number.
-std::string FormatIdentifier(std::int32_t idType, bool rvsSn, std::uint32_t serial, const CardHolder& holder);
+// The identifier to type for a holder, by IDType; RvsSn reverses the serial's
+// bytes first. Any IDType outside the list gives the card number. The reader
+// thread chooses it from the card, and the card-event handler again once a
+// lookup has completed the holder.
+std::string FormatIdentifier(std::int32_t idType, bool rvsSn, const CardHolder& holder);
 
 // Removes the secondary-card suffix: when AutoTriEnd is set and the last two
 // characters equal DeputyExtend exactly, they are cut off.

@@ -7,7 +7,6 @@
 #include "lookup/DatabaseErrorLog.h"
 #include "reader/CustInfoRecord.h"
 #include "core/Settings.h"
-#include "core/StatusTexts.h"
 #include "trelmo.h"
 #include "lookup/DatabaseAccess.h"
 #include "lookup/DatabaseError.h"
@@ -80,7 +79,7 @@ void PurseDeduction::clearCard()
     CardKind = 0;
     TotalFare = 0;
     SamNumber.fill(0);
-    CardStateText.clear();
+    NormalCardRead = false;
     CustomerNoText.clear();
 }
 
@@ -88,7 +87,7 @@ void PurseDeduction::clearShownCard()
 {
     HolderNameText.clear();
     HolderNumberText.clear();
-    CardStateText.clear();
+    NormalCardRead = false;
     SerialText.clear();
     CardSeqText.clear();
     BalanceText.clear();
@@ -126,7 +125,7 @@ int PurseDeduction::ReadCard()
         m_view.showMessage(kMsgCardLost, MessageIcon::Warning);
         return 0;
     }
-    CardStateText = kStatusNormal;
+    NormalCardRead = true;
     CustomerNoText = std::to_string(info.CustomerID);
     CardNoText = std::to_string(info.CardNo);
     CardSeqText = std::to_string(info.CardSeq);

@@ -57,7 +57,7 @@ public:
     std::int32_t SubsidyCount = 0;
     std::string BalanceText;
     std::string CountsText;
-    std::string CardStateText; // "正常" once a normal card has been read
+    bool NormalCardRead = false; // a card of normal status has been read
     std::string AmountText;    // typed or copied from the charging program
 
 private:

@@ -1,10 +1,9 @@
 #include "gui/DeductionDialog.h"
 
+#include "core/Settings.h"
 #include "deduction/AmountText.h"
 #include "deduction/DeductionTexts.h"
 #include "core/CardEventSink.h"
-#include "reader/ReaderGlobals.h"
-#include "core/StatusTexts.h"
 #include "trelmo.h"
 
 #include <QGroupBox>
@@ -54,10 +53,13 @@ QLineEdit* ReadOnlyField(QWidget* parent, const QRect& rect)
 } // namespace
 
 DeductionDialog::DeductionDialog(CardEventSink& mainWindow, IdentityConnection& connection, const Settings& settings,
-                   const ButtonBindings& bindings, QWidget* parent, MessageBoxFunction messageBox)
+                                 const ButtonBindings& bindings, std::shared_ptr<const std::atomic<bool>> readerOpened,
+                                 QWidget* parent, MessageBoxFunction messageBox)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
     , m_mainWindow(mainWindow)
+    , m_settings(settings)
     , m_bindings(bindings)
+    , m_readerOpened(std::move(readerOpened))
     , m_messageBox(std::move(messageBox))
     , m_deduction(*this, connection, settings)
 {
@@ -124,7 +126,7 @@ void DeductionDialog::showEvent(QShowEvent* event)
 
 void DeductionDialog::onHookNotification(const HookNotification& notification)
 {
-    if (!USEHOOK)
+    if (!m_settings.UseHook)
         return;
     const auto binding = std::find_if(m_bindings.begin(), m_bindings.end(), [&](const ButtonBinding& b) {
         return b.bindingNumber == notification.bindingNumber;
@@ -141,7 +143,7 @@ void DeductionDialog::onHookNotification(const HookNotification& notification)
     showValues();
     if (notification.amountText)
         m_amount->setText(QString::fromStdString(*notification.amountText).left(kMaxAmountCharacters));
-    m_mainWindow.send(CardEvent::CARD_EVT_HOLD);
+    m_mainWindow.send(CardEvent::CARD_EVT_HOLD, {});
     takeControls();
     show();
     raise();
@@ -150,7 +152,7 @@ void DeductionDialog::onHookNotification(const HookNotification& notification)
 
 void DeductionDialog::OnReadCard()
 {
-    if (ReaderOpened == 0) {
+    if (!*m_readerOpened) {
         showMessage(kMsgReaderNotOpen, MessageIcon::Warning);
         return;
     }
@@ -161,7 +163,7 @@ void DeductionDialog::OnReadCard()
 void DeductionDialog::OnDeduct()
 {
     takeControls();
-    if (m_deduction.CardStateText != kStatusNormal) {
+    if (!m_deduction.NormalCardRead) {
         showMessage(kMsgCardStateWrong, MessageIcon::Warning);
         return;
     }
@@ -181,7 +183,7 @@ void DeductionDialog::reject()
 void DeductionDialog::hideAndRelease()
 {
     hide();
-    m_mainWindow.send(CardEvent::CARD_EVT_RELEASE);
+    m_mainWindow.send(CardEvent::CARD_EVT_RELEASE, {});
 }
 
 void DeductionDialog::takeControls()

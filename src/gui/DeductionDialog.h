@@ -7,8 +7,10 @@
 
 #include <QDialog>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -31,9 +33,10 @@ public:
 
     // mainWindow receives CARD_EVT_HOLD and CARD_EVT_RELEASE; connection,
     // settings and bindings are the main window's and outlive the dialog.
+    // readerOpened: a reader thread has opened the reader.
     DeductionDialog(CardEventSink& mainWindow, IdentityConnection& connection, const Settings& settings,
-             const ButtonBindings& bindings, QWidget* parent = nullptr,
-             MessageBoxFunction messageBox = ShowMessageBox);
+                    const ButtonBindings& bindings, std::shared_ptr<const std::atomic<bool>> readerOpened,
+                    QWidget* parent = nullptr, MessageBoxFunction messageBox = ShowMessageBox);
 
     // The platform's message box with the icon.
     static void ShowMessageBox(QWidget* parent, std::string_view text, MessageIcon icon);
@@ -65,7 +68,9 @@ private:
     void showMessage(std::string_view text, MessageIcon icon) override;
 
     CardEventSink& m_mainWindow;
+    const Settings& m_settings;
     const ButtonBindings& m_bindings;
+    std::shared_ptr<const std::atomic<bool>> m_readerOpened;
     MessageBoxFunction m_messageBox;
     PurseDeduction m_deduction;
     QLineEdit* m_amount = nullptr;

@@ -2,7 +2,6 @@
 
 #include "gui/InfoTexts.h"
 #include "gui/StatusClass.h"
-#include "core/StatusTexts.h"
 #include "lookup/PhotoCache.h"
 
 #include <filesystem>
@@ -15,9 +14,9 @@ namespace {
 constexpr int kWarningHz = 1000;
 constexpr int kWarningMs = 300;
 
-void ApplyStatusColours(InfoContent& content, const Settings& settings, Beeper& beeper)
+void ApplyStatusColours(InfoContent& content, HolderStatus status, const Settings& settings, Beeper& beeper)
 {
-    const StatusClass statusClass = ClassifyStatus(content.ShownStatus);
+    const StatusClass statusClass = ClassifyStatus(status);
     const StatusColours colours = ColoursForClass(statusClass, settings);
     content.BackColor = colours.back;
     content.TextColor = colours.text;
@@ -62,8 +61,8 @@ void FillInfoContent(InfoContent& content, const CardHolder& holder, const Setti
                      Beeper& beeper)
 {
     content.ShownName = holder.Name;
-    content.ShownStatus = holder.StatusText;
-    ApplyStatusColours(content, settings, beeper);
+    content.ShownStatus = StatusText(holder.State);
+    ApplyStatusColours(content, holder.State, settings, beeper);
     if (settings.DisplayHospInfo)
         ApplyMedicalCare(content, holder.MedicalType);
     content.ShowPhoto = settings.DisplayPhoto;
@@ -72,7 +71,7 @@ void FillInfoContent(InfoContent& content, const CardHolder& holder, const Setti
     content.ShownDept = holder.DeptName;
     content.ShownRemark = holder.Remark;
     content.ShownNumber = holder.Identifier;
-    if (holder.StatusText == kStatusNotFound)
+    if (holder.State == HolderStatus::NotFound)
         EmptyForUnknownHolder(content);
 }
 

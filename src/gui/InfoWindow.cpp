@@ -82,9 +82,9 @@ void InfoWindow::place()
     update();
 }
 
-void InfoWindow::fill()
+void InfoWindow::fill(const CardHolder& holder)
 {
-    FillInfoContent(m_content, CurrentHolder, m_settings, m_beeper);
+    FillInfoContent(m_content, holder, m_settings, m_beeper);
     update();
 }
 

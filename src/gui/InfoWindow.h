@@ -20,10 +20,10 @@ public:
 
     // On every card event: moves the window, keeping its size, by LEFT and UP.
     void place();
-    // After a card has been read and looked up: takes the holder from
-    // CurrentHolder (its identifier as the handler chose it) and beeps for a
-    // status that is not normal.
-    void fill();
+    // After a card has been read and looked up: takes the holder (its
+    // identifier as the handler chose it) and beeps for a status that is not
+    // normal.
+    void fill(const CardHolder& holder);
     // Replaces the texts and the photo, keeping the colours: the main window's
     // Esc shows sample data this way.
     void setTexts(const InfoContent& texts);

@@ -6,7 +6,6 @@
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
-#include "reader/ReaderGlobals.h"
 #include "gui/SettingsDialog.h"
 #include "core/LoadSettings.h"
 #include "core/SettingsFile.h"
@@ -15,7 +14,6 @@
 #include "gui/MainBitmap.h"
 #include "app/QtCardEventSink.h"
 #include "gui/SampleHolder.h"
-#include "core/StatusTexts.h"
 #include "app/UiCardEventSink.h"
 #include "lookup/WebServiceLibrary.h"
 #include "lookup/IdentityConnection.h"
@@ -87,10 +85,6 @@ bool MainWindow::initialise()
     QDir().mkpath(QStringLiteral("Log"));
     QDir().mkpath(QStringLiteral("Photos"));
     createDeductionDialog();
-    CurrentHolder = CardHolder{};
-    CurrentHolder.CustomerID = "0";
-    CurrentHolder.PhotoName = "NoPhoto.jpg";
-    CurrentHolder.StatusText = kStatusPlaceCard;
 
     loadSettings();
     if (!logInAtStartUp())
@@ -145,7 +139,6 @@ void MainWindow::loadSettings()
     LoadSettings(m_settings, m_bindings);
     if (m_settings.UseHook)
         LoadBindingLocators(m_locators);
-    USEHOOK = m_settings.UseHook;
     passBindingsToMonitor();
     refreshMenu();
 }
@@ -160,7 +153,7 @@ void MainWindow::refreshMenu()
 bool MainWindow::startReader()
 {
     m_sink = std::make_shared<QtCardEventSink>(
-        this, [this](int code, const std::string* notice) { onCardEvent(code, notice); });
+        this, [this](int code, CardHolder& holder, const std::string* notice) { onCardEvent(code, holder, notice); });
     ScanParams& params = m_reader.params();
     params.Window = m_sink;
     params.ClipboardOwner = m_sink;

@@ -55,8 +55,9 @@ public:
     // start-up while the log-in settings are missing). Set before initialise().
     void setSettingsDialog(SettingsDialogOpener open) { m_openSettings = std::move(open); }
 
-    // A card event from the reader thread or the deduction dialog.
-    void onCardEvent(int code, const std::string* notice);
+    // A card event from the reader thread or the deduction dialog, with the
+    // holder it concerns, completed here.
+    void onCardEvent(int code, CardHolder& holder, const std::string* notice);
 
 public slots:
     void toggleOutput();
@@ -102,7 +103,7 @@ private:
     // What the card-event handler does to the windows and the reader thread.
     void keepFocusAway() override;
     void placeInfoWindow() override;
-    void fillInfoWindow() override;
+    void fillInfoWindow(const CardHolder& holder) override;
     void hideInfoWindow() override;
     void showInfoWindow() override;
     void raiseInfoWindow() override;

@@ -11,12 +11,11 @@
 
 namespace kavindo {
 
-void MainWindow::onCardEvent(int code, const std::string* notice)
+void MainWindow::onCardEvent(int code, CardHolder& holder, const std::string* notice)
 {
-    LookupValidation validation(*m_connection, *m_sorvane, m_settings, CurrentHolder,
-                               m_reader.params().OutputAllowed, *m_beeper);
-    CardEventHandler(m_settings, CurrentHolder, m_reader.params().OutputAllowed, *this, validation)
-        .handle(code, notice);
+    LookupValidation validation(*m_connection, *m_sorvane, m_settings, holder, m_reader.params().OutputAllowed,
+                                *m_beeper);
+    CardEventHandler(m_settings, holder, m_reader.params().OutputAllowed, *this, validation).handle(code, notice);
 }
 
 void MainWindow::keepFocusAway()
@@ -29,9 +28,9 @@ void MainWindow::placeInfoWindow()
     m_info->place();
 }
 
-void MainWindow::fillInfoWindow()
+void MainWindow::fillInfoWindow(const CardHolder& holder)
 {
-    m_info->fill();
+    m_info->fill(holder);
 }
 
 void MainWindow::hideInfoWindow()

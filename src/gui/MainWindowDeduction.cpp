@@ -16,8 +16,9 @@ namespace kavindo {
 void MainWindow::createDeductionDialog()
 {
     m_dialogEvents = std::make_unique<UiCardEventSink>(
-        this, [this](int code, const std::string* notice) { onCardEvent(code, notice); });
-    m_hookDialog = new DeductionDialog(*m_dialogEvents, *m_connection, m_settings, m_bindings, this);
+        this, [this](int code, CardHolder& holder, const std::string* notice) { onCardEvent(code, holder, notice); });
+    m_hookDialog = new DeductionDialog(*m_dialogEvents, *m_connection, m_settings, m_bindings,
+                                       m_reader.params().ReaderOpened, this);
 }
 
 // A missing monitor library is no reason to stop: the program runs without

@@ -34,7 +34,8 @@ bool MainWindow::logInAtStartUp()
 // The reader thread is paused while the dialog is up and left as it was.
 void MainWindow::switchUser()
 {
-    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), nullptr);
+    CardHolder none; // hold and release concern no card
+    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), none, nullptr);
     ManualResetEvent& pause = *m_reader.params().PauseEvent;
     const bool wasPaused = pause.wait(std::chrono::milliseconds(10));
     if (m_reader.running() && !wasPaused)
@@ -52,8 +53,8 @@ void MainWindow::switchUser()
         else
             pause.reset();
     }
-    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_HOLD), nullptr);
-    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), nullptr);
+    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_HOLD), none, nullptr);
+    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), none, nullptr);
 }
 
 } // namespace kavindo

@@ -1,20 +1,21 @@
 #include "gui/StatusClass.h"
 
-#include "core/StatusTexts.h"
-
 namespace kavindo {
 
-StatusClass ClassifyStatus(std::string_view statusText)
+StatusClass ClassifyStatus(HolderStatus status)
 {
-    if (statusText == kStatusNormal)
+    switch (status) {
+    case HolderStatus::Normal:
         return StatusClass::Normal;
-    if (statusText == kStatusLost)
+    case HolderStatus::Lost:
         return StatusClass::Lost;
-    if (statusText == kStatusCardLost)
+    case HolderStatus::CardLost:
         return StatusClass::CardLost;
-    if (statusText == kStatusDbLost)
+    case HolderStatus::DbLost:
         return StatusClass::DbLost;
-    return StatusClass::Other;
+    default:
+        return StatusClass::Other;
+    }
 }
 
 StatusColours ColoursForClass(StatusClass statusClass, const Settings& settings)

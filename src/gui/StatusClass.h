@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/HolderStatus.h"
 #include "core/Settings.h"
-
-#include <string_view>
 
 namespace kavindo {
 
@@ -16,8 +15,7 @@ struct StatusColours {
     Colour text = 0;
 };
 
-// Compares the whole status text, so that a status with a suffix is not normal.
-StatusClass ClassifyStatus(std::string_view statusText);
+StatusClass ClassifyStatus(HolderStatus status);
 
 // The colours the settings give to a class.
 StatusColours ColoursForClass(StatusClass statusClass, const Settings& settings);

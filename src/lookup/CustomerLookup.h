@@ -12,9 +12,9 @@ inline constexpr std::string_view kDeptNotConnected = "服务器数据库未连�
 inline constexpr std::string_view kDeptNotFound = "查无此人或卡已挂失或服务器数据库未连接";
 
 // Both lookups complete the record the reader thread filled from the card
-// (CustomerID and CardNo as decimal numbers, StatusText "正常" or "挂失卡"), set
-// the status text, and set OutputAllowed only for a holder classified normal.
-// The card-event handler passes CurrentHolder.
+// (CustomerID and CardNo as decimal numbers, status normal or lost), set the
+// status, and set OutputAllowed only for a holder classified normal. The
+// card-event handler then chooses the identifier from the completed holder.
 
 // New schema (base_customers, base_customers_info, V_CUSTDEPT,
 // BASE_CUSTOMERS_PHOTO). True when the query ran, found or not; false when

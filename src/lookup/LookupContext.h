@@ -10,7 +10,7 @@ class IdentityConnection;
 struct Settings;
 
 // What a lookup works with besides the holder's record: the main window's
-// connection, the loaded settings (IDType, DisplayPhoto), the flag that lets the
+// connection, the loaded settings (DisplayPhoto), the flag that lets the
 // reader thread type the identifier, and the speaker for the error beep.
 struct LookupContext {
     IdentityConnection& connection;

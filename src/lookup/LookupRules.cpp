@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "lookup/DatabaseErrorLog.h"
 #include "platform/Beeper.h"
-#include "core/StatusTexts.h"
+#include "core/HolderStatus.h"
 #include "lookup/CustomerLookup.h"
 #include "lookup/DatabaseAccess.h"
 #include "lookup/DatabaseError.h"
@@ -64,7 +64,7 @@ bool ReadyToLookUp(const LookupContext& context, CardHolder& holder)
     const std::optional<qint64> number = CardNumber(holder.CustomerID);
     if (number && *number != 0)
         return true;
-    holder.StatusText = kStatusIncomplete;
+    holder.State = HolderStatus::Incomplete;
     return false;
 }
 
@@ -72,7 +72,7 @@ bool OpenCustomerRow(QSqlQuery& query, const QString& sql, CardHolder& holder)
 {
     if (OpenFirstRow(query, sql, {NumberParameter(holder.CustomerID), NumberParameter(holder.CardNo)}))
         return true;
-    holder.StatusText = kStatusNotFound;
+    holder.State = HolderStatus::NotFound;
     holder.DeptName = kDeptNotFound;
     return false;
 }
@@ -114,19 +114,19 @@ std::optional<QDateTime> DateColumn(const QVariant& value, const char* column)
 
 void Classify(CardHolder& holder, bool databaseNormal, std::atomic<std::int32_t>& OutputAllowed)
 {
-    const bool cardLost = holder.StatusText == kStatusLost;
+    const bool cardLost = holder.State == HolderStatus::Lost;
     if (databaseNormal) {
-        holder.StatusText = cardLost ? kStatusCardLost : kStatusNormal;
+        holder.State = cardLost ? HolderStatus::CardLost : HolderStatus::Normal;
         OutputAllowed = cardLost ? 0 : 1;
     } else {
-        holder.StatusText = cardLost ? kStatusLost : kStatusDbLost;
+        holder.State = cardLost ? HolderStatus::Lost : HolderStatus::DbLost;
         OutputAllowed = 0;
     }
 }
 
 void MarkExpired(CardHolder& holder, std::atomic<std::int32_t>& OutputAllowed)
 {
-    holder.StatusText = kStatusExpired;
+    holder.State = HolderStatus::Expired;
     OutputAllowed = 0;
 }
 
@@ -140,7 +140,7 @@ void FailLookup(const LookupContext& context, CardHolder& holder, const Database
         // The result set goes with the connection below in any case.
     }
     if (!keepStatus)
-        holder.StatusText = kStatusDbMismatch;
+        holder.State = HolderStatus::DbMismatch;
     if (error.connectionLost())
         context.connection.ConnectionLost();
 }

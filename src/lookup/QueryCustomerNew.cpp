@@ -29,20 +29,6 @@ bool StatusIsNormal(const QVariant& value)
     return status && *status == 1;
 }
 
-void ChooseIdentifier(CardHolder& holder, std::int32_t idType)
-{
-    switch (idType) {
-    case 0: holder.Identifier = holder.IDCardNo; break;
-    case 1: holder.Identifier = holder.OutID; break;
-    case 2: holder.Identifier = holder.CardNo; break;
-    case 3: holder.Identifier = holder.Barcode; break;
-    case 4: holder.Identifier = holder.CustomerID; break;
-    case 5:
-    case 6: break; // the card's serial number, as the reader thread formatted it
-    default: holder.Identifier = holder.CardNo; break;
-    }
-}
-
 // A cached photo is never fetched again in this schema.
 void CachePhoto(QSqlQuery& query, const std::string& outId)
 {
@@ -82,7 +68,6 @@ bool QueryCustomerNew(const LookupContext& context, CardHolder& holder)
             // No expiry date means the card runs out today, which still counts as valid.
             if (expiry.value_or(today) < today)
                 MarkExpired(holder, context.OutputAllowed);
-            ChooseIdentifier(holder, context.settings.IDType);
             if (context.settings.DisplayPhoto)
                 CachePhoto(query, holder.OutID);
         }

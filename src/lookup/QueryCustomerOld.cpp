@@ -32,20 +32,6 @@ void MergeNumber(std::string& field, const QVariant& value)
         field = std::to_string(static_cast<std::int32_t>(*number));
 }
 
-void ChooseIdentifier(CardHolder& holder, std::int32_t idType)
-{
-    switch (idType) {
-    case 0: holder.Identifier = holder.IDCardNo; break;
-    case 1: holder.Identifier = holder.OutID; break;
-    case 2: holder.Identifier = holder.CardNo; break;
-    case 4: holder.Identifier = holder.CustomerID; break;
-    case 3: // this schema has no barcode: the reader thread's identifier stands
-    case 5:
-    case 6: break;
-    default: holder.Identifier = holder.CardNo; break;
-    }
-}
-
 // Fetched when missing, and again when the record changed after the file was
 // written. Without a change date a cached photo is kept.
 void RefreshPhoto(QSqlQuery& query, const CardHolder& holder, const std::optional<QDateTime>& changed)
@@ -111,7 +97,6 @@ bool QueryCustomerOld(const LookupContext& context, CardHolder& holder)
         // The expiry day itself already counts as expired here; no date, no expiry.
         if (row.expiry && *row.expiry <= today)
             MarkExpired(holder, context.OutputAllowed);
-        ChooseIdentifier(holder, context.settings.IDType);
         if (context.settings.DisplayPhoto)
             RefreshPhoto(query, holder, row.changed);
     } catch (const DatabaseError& error) {

@@ -2,7 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/Utf8.h"
-#include "core/StatusTexts.h"
+#include "core/HolderStatus.h"
 #include "lookup/PhotoCache.h"
 
 #include <cstring>
@@ -18,7 +18,7 @@ constexpr std::size_t kBarcodeBuffer = SORVANE_BARCODE_BUFFER_SIZE;
 constexpr std::size_t kTextBuffer = SORVANE_DEPT_NAME_BUFFER_SIZE;
 
 struct StatusMeaning {
-    std::string_view text;
+    HolderStatus status;
     bool allowsOutput;
 };
 
@@ -26,16 +26,16 @@ StatusMeaning Classify(int status)
 {
     switch (status) {
     case 0:
-        return {kStatusNormal, true};
+        return {HolderStatus::Normal, true};
     case -1:
     case -2:
-        return {kStatusBlackCard, false};
+        return {HolderStatus::BlackCard, false};
     case -3:
-        return {kStatusLost, false};
+        return {HolderStatus::Lost, false};
     case -4:
-        return {kStatusOffBookCard, false};
+        return {HolderStatus::OffBookCard, false};
     default:
-        return {kStatusWrongCardState, false};
+        return {HolderStatus::WrongCardState, false};
     }
 }
 
@@ -71,7 +71,7 @@ bool QueryCustomerService(const WebServiceLibrary& sorvane, const Settings& sett
     const char* outId = holder.OutID.c_str();
 
     const StatusMeaning meaning = Classify(sorvane.CustStatus(url, outId, ReadNumber(holder.CardNo), settings.AppID));
-    holder.StatusText = meaning.text;
+    holder.State = meaning.status;
     OutputAllowed = meaning.allowsOutput ? 1 : 0;
 
     holder.Barcode.clear();

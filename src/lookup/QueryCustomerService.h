@@ -11,7 +11,7 @@ namespace kavindo {
 
 // The web-service lookup of one card read: asks the card centre, through the
 // client library, for the holder's status, barcode, photo and department and
-// writes them into holder (the shell passes CurrentHolder). OutputAllowed is
+// writes them into holder. OutputAllowed is
 // set only for a holder the service calls normal. Uses SorvaneUrl, AppID and
 // DisplayPhoto; the photo goes to "Photos/<OutID>.jpg" below the working
 // folder and an existing file is never fetched again.

@@ -1,8 +1,6 @@
 #include "reader/IdentifierOutput.h"
 
-#include "reader/ReaderGlobals.h"
 #include "reader/TypingRules.h"
-#include "core/CardHolder.h"
 #include "trelmo.h"
 
 #include <chrono>
@@ -60,9 +58,8 @@ void TypeKeyboard(ScanParams& params, const TypingBuffer& buffer)
     }
 }
 
-bool PasteClipboard(ScanParams& params, std::string& reason, OutputResult& result)
+bool PasteClipboard(ScanParams& params, std::string& identifier, std::string& reason, OutputResult& result)
 {
-    std::string& identifier = CurrentHolder.Identifier;
     if (params.settings.AutoAddPreSign)
         identifier = std::string(params.settings.PreSign) + identifier;
     if (!params.ClipboardOwner || !params.ClipboardOwner->setText(identifier)) {
@@ -89,12 +86,13 @@ bool SendAnnounceChord(ScanParams& params, std::string& reason)
     return true;
 }
 
-OutputResult OutputIdentifier(ScanParams& params, const TypingBuffer& buffer, bool enterWanted, std::string& reason)
+OutputResult OutputIdentifier(ScanParams& params, std::string& identifier, const TypingBuffer& buffer,
+                              bool enterWanted, std::string& reason)
 {
     OutputResult result = OutputResult::Done;
     bool sending = false;
-    if (USEHOOK) {
-        sending = PasteClipboard(params, reason, result);
+    if (params.settings.UseHook) {
+        sending = PasteClipboard(params, identifier, reason, result);
     } else if (Begin(params, reason)) {
         TypeKeyboard(params, buffer);
         sending = true;

@@ -18,9 +18,9 @@ enum class OutputResult {
 bool SendAnnounceChord(ScanParams& params, std::string& reason);
 
 // Types the typing buffer (after the prefix when AutoAddPreSign is set), or with
-// the monitor in use pastes CurrentHolder.Identifier (prefix put in front of it)
-// through the clipboard; then Enter when wanted and the reader's beep. Clears
-// OutputAllowed.
-OutputResult OutputIdentifier(ScanParams& params, const TypingBuffer& buffer, bool enterWanted, std::string& reason);
+// the monitor in use pastes identifier (prefix put in front of it) through the
+// clipboard; then Enter when wanted and the reader's beep. Clears OutputAllowed.
+OutputResult OutputIdentifier(ScanParams& params, std::string& identifier, const TypingBuffer& buffer,
+                              bool enterWanted, std::string& reason);
 
 } // namespace kavindo

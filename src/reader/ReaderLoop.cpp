@@ -3,9 +3,6 @@
 #include "core/Log.h"
 #include "core/IdentifierFormat.h"
 #include "reader/IdentifierOutput.h"
-#include "reader/ReaderGlobals.h"
-#include "core/CardHolder.h"
-#include "core/StatusTexts.h"
 #include "trelmo.h"
 
 #include <chrono>
@@ -71,7 +68,7 @@ bool ReaderLoop::runCycle()
     if (m_params.PauseEvent->wait(kShortWait))
         return true;
     m_params.Sleep(kShortWait);
-    if (USEHOOK && m_params.HoldEvent->wait(kShortWait)) {
+    if (m_params.settings.UseHook && m_params.HoldEvent->wait(kShortWait)) {
         m_skipEnter = true;
         return true;
     }
@@ -89,7 +86,7 @@ bool ReaderLoop::runCycle()
         return true;
     }
     m_params.Sleep(milliseconds(m_params.settings.TimeSpan));
-    ReaderOpened = 1;
+    *m_params.ReaderOpened = true;
     std::uint32_t serial = 0;
     const bool found = findCard(serial);
     if (stopping())
@@ -129,7 +126,7 @@ void ReaderLoop::handleCard(std::uint32_t serial)
 void ReaderLoop::handleSameCard()
 {
     m_params.HandledEvent->reset();
-    if (!m_params.Window->send(CardEvent::CARD_EVT_SAME) || stopping())
+    if (!m_params.Window->send(CardEvent::CARD_EVT_SAME, m_holder) || stopping())
         return;
     m_params.HandledEvent->wait(kSameCardWait);
 }
@@ -150,13 +147,15 @@ void ReaderLoop::handleNewCard(std::uint32_t serial)
         return;
 
     m_params.HandledEvent->reset();
-    if (!m_params.Window->send(CardEvent::CARD_EVT_READ)) {
+    std::optional<CardHolder> decided = m_params.Window->send(CardEvent::CARD_EVT_READ, m_holder);
+    if (!decided) {
         m_lastSerial = 0;
         return;
     }
+    m_holder = std::move(*decided);
     if (stopping())
         return;
-    if (!USEHOOK) {
+    if (!m_params.settings.UseHook) {
         std::string reason;
         if (!SendAnnounceChord(m_params, reason))
             reportKeyFailure(reason);
@@ -167,16 +166,8 @@ void ReaderLoop::handleNewCard(std::uint32_t serial)
 
 bool ReaderLoop::readCard()
 {
-    CurrentHolder.CustomerID.clear();
-    CurrentHolder.CardNo.clear();
-    CurrentHolder.DeptName.clear();
-    CurrentHolder.Identifier.clear();
-    CurrentHolder.Name.clear();
-    CurrentHolder.Barcode.clear();
-    CurrentHolder.Remark.clear();
-    CurrentHolder.MedicalType = -1;
-    CurrentHolder.PhotoName = kPhotoNone;
-    CurrentHolder.StatusText = kStatusPlaceCard;
+    m_holder = CardHolder{};
+    m_holder.PhotoName = kPhotoNone;
     m_params.OutputAllowed = 0;
     m_record.reset();
 
@@ -185,16 +176,15 @@ bool ReaderLoop::readCard()
             return false;
         if (m_params.Speaker)
             m_params.Speaker->beep(kUnreadableBeepHz, kUnreadableBeepMs);
-        CurrentHolder.StatusText = m_record.info().ErrorText;
-        notice(CurrentHolder.StatusText);
+        notice(m_record.info().ErrorText);
         m_lastSerial = 0;
         return false;
     }
     if (stopping())
         return false;
     if (!CanIdentify(m_record.info().IdentFlag)) {
-        CurrentHolder.StatusText = kStatusNoIdentification;
-        notice(CurrentHolder.StatusText);
+        m_holder.State = HolderStatus::NoIdentification;
+        notice(std::string(StatusText(m_holder.State)));
         m_params.Sleep(kNoIdentificationPause);
     }
     return true;
@@ -203,29 +193,30 @@ bool ReaderLoop::readCard()
 void ReaderLoop::fillHolder(std::uint32_t serial)
 {
     const RWD_CUSTINFO& info = m_record.info();
-    CurrentHolder.StatusText = info.CardStatus == RWD_CARD_STATUS_NORMAL ? kStatusNormal : kStatusLost;
-    CurrentHolder.Name = info.Name;
-    CurrentHolder.OutID = info.OutID;
-    CurrentHolder.IDCardNo = info.IDCardNo;
-    CurrentHolder.Barcode = info.Barcode;
-    CurrentHolder.MedicalType = info.MedicalType;
-    CurrentHolder.CustomerID = std::to_string(info.CustomerID);
-    CurrentHolder.CardNo = std::to_string(info.CardNo);
+    m_holder.State = info.CardStatus == RWD_CARD_STATUS_NORMAL ? HolderStatus::Normal : HolderStatus::Lost;
+    m_holder.Name = info.Name;
+    m_holder.OutID = info.OutID;
+    m_holder.IDCardNo = info.IDCardNo;
+    m_holder.Barcode = info.Barcode;
+    m_holder.MedicalType = info.MedicalType;
+    m_holder.CustomerID = std::to_string(info.CustomerID);
+    m_holder.CardNo = std::to_string(info.CardNo);
+    m_holder.Serial = serial;
     const Settings& s = m_params.settings;
-    CurrentHolder.Identifier = FormatIdentifier(s.IDType, s.RvsSn, serial, CurrentHolder);
+    m_holder.Identifier = FormatIdentifier(s.IDType, s.RvsSn, m_holder);
 }
 
 void ReaderLoop::outputIdentifier(bool enterWanted)
 {
     const Settings& s = m_params.settings;
-    CutDeputySuffix(CurrentHolder.Identifier, s.AutoTriEnd, s.DeputyExtend);
-    const TypingBuffer buffer = USEHOOK ? TypingBuffer{} : FillTypingBuffer(CurrentHolder.Identifier);
+    CutDeputySuffix(m_holder.Identifier, s.AutoTriEnd, s.DeputyExtend);
+    const TypingBuffer buffer = s.UseHook ? TypingBuffer{} : FillTypingBuffer(m_holder.Identifier);
     if (m_params.PauseEvent->wait(kShortWait) || m_params.OutputAllowed == 0) {
         m_lastSerial = 0;
         return;
     }
     std::string reason;
-    switch (OutputIdentifier(m_params, buffer, enterWanted, reason)) {
+    switch (OutputIdentifier(m_params, m_holder.Identifier, buffer, enterWanted, reason)) {
     case OutputResult::Done:
         m_loggedKeyFailure.clear();
         break;
@@ -236,7 +227,7 @@ void ReaderLoop::outputIdentifier(bool enterWanted)
         // The card stays handled: reading it again every cycle would only
         // repeat the lookup and the notice while it lies on the reader.
         reportKeyFailure(reason);
-        notice(std::string(kStatusCannotType) + "：" + reason);
+        notice(std::string(kCannotTypeNotice) + "：" + reason);
         break;
     }
 }
@@ -252,7 +243,7 @@ void ReaderLoop::reportKeyFailure(const std::string& reason)
     if (reason == m_loggedKeyFailure)
         return;
     m_loggedKeyFailure = reason;
-    WriteLog(std::string(kStatusCannotType) + "：" + reason, kLogKeyOutput);
+    WriteLog(std::string(kCannotTypeNotice) + "：" + reason, kLogKeyOutput);
 }
 
 void ReaderLoop::finish()

@@ -1,20 +1,25 @@
 #pragma once
 
+#include "core/CardHolder.h"
 #include "reader/CustInfoRecord.h"
 #include "reader/ScanParams.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kavindo {
 
 // Record code of a key-output failure in the log.
 inline constexpr int kLogKeyOutput = 11;
 
+// Notice when no key can be sent; the reason follows after a colon.
+inline constexpr std::string_view kCannotTypeNotice = "无法输出标识号";
+
 // The reader thread's work, one polling cycle at a time. Owns the reader while
 // it runs: opens it, polls it, tells a new card from the card still lying on
-// it, reads the new card into CurrentHolder, hands it to the main window and
-// types the identifier.
+// it, reads the new card, hands a copy of its holder to the main window and
+// types the identifier of the holder the window hands back.
 class ReaderLoop {
 public:
     explicit ReaderLoop(ScanParams& params);
@@ -53,6 +58,7 @@ private:
     std::uint32_t m_lastSerial = 0;
     bool m_skipEnter = false;
     CustInfoRecord m_record;
+    CardHolder m_holder;
     std::string m_loggedKeyFailure;
     char m_siteDigits[7] = "100001";
 };

@@ -40,6 +40,10 @@ struct ScanParams {
     Settings settings;                        // FindCardAttempts, IDXComm, TimeSpan, IDType, ...
     std::atomic<std::int32_t> OutputAllowed{0};
     std::shared_ptr<ManualResetEvent> HoldEvent;
+    // Once a reader thread has opened the reader; never cleared, and shared by
+    // the blocks of later threads. The deduction dialog asks it before using
+    // the reader itself.
+    std::shared_ptr<std::atomic<bool>> ReaderOpened;
 
     std::shared_ptr<KeyOutput> Keys;         // typing into the focused window
     std::shared_ptr<Clipboard> ClipboardOwner; // pasting with the monitor in use

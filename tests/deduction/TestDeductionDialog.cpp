@@ -2,7 +2,6 @@
 #include "deduction/DeductionFixture.h"
 #include "deduction/DeductionTexts.h"
 #include "support/RecordingCardEventSink.h"
-#include "reader/ReaderGlobals.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -30,9 +29,9 @@ protected:
         bind(0, 201, 301);
         bind(3, 204, 304);
         m_bindings[1].buttonId = 202; // a button without its amount box is not bound
-        USEHOOK = true;
-        ReaderOpened = 1;
-        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_connection, m_settings, m_bindings, nullptr,
+        m_settings.UseHook = true;
+        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_connection, m_settings, m_bindings, m_readerOpened,
+                                              nullptr,
                                               [this](QWidget*, std::string_view text, MessageIcon icon) {
                                                   m_shown.emplace_back(text, icon);
                                               });
@@ -41,8 +40,6 @@ protected:
     void TearDown() override
     {
         m_dialog.reset();
-        USEHOOK = false;
-        ReaderOpened = 0;
         DeductionTest::TearDown();
     }
 
@@ -87,6 +84,7 @@ protected:
     ButtonBindings m_bindings{};
     RecordingCardEventSink m_events;
     std::vector<Message> m_shown;
+    std::shared_ptr<std::atomic<bool>> m_readerOpened = std::make_shared<std::atomic<bool>>(true);
     std::unique_ptr<DeductionDialog> m_dialog;
 };
 
@@ -153,12 +151,12 @@ TEST_P(DeductionDialogTest, OnlyBoundButtonsOfAMonitorInUseOpenTheDialog)
 {
     for (const IgnoredPress& p : kIgnoredPresses) {
         SCOPED_TRACE(p.name);
-        USEHOOK = p.useHook;
+        m_settings.UseHook = p.useHook;
         press(p.bindingNumber);
         EXPECT_FALSE(m_dialog->isVisible());
         EXPECT_TRUE(m_events.records().empty());
     }
-    USEHOOK = true;
+    m_settings.UseHook = true;
     press(10104, "3");
     EXPECT_TRUE(m_dialog->isVisible());
     EXPECT_EQ(field(0), QStringLiteral("3"));
@@ -198,7 +196,7 @@ TEST_P(DeductionDialogTest, EscapeAndCloseHideAndRelease)
 
 TEST_P(DeductionDialogTest, ReadBeforeTheReaderIsOpenWarns)
 {
-    ReaderOpened = 0;
+    *m_readerOpened = false;
     place(Card());
     press(10101);
     click("读卡(&R)");

@@ -2,7 +2,6 @@
 #include "deduction/DeductionFixture.h"
 #include "deduction/DeductionTexts.h"
 #include "core/SettingsFile.h"
-#include "core/StatusTexts.h"
 
 #include <cstdio>
 
@@ -124,7 +123,7 @@ TEST_P(DeductionTest, ReadFillsTheDialogValues)
     EXPECT_EQ(m_view.valuesShown, 1);
     const PurseDeduction& d = *m_deduction;
     EXPECT_EQ(d.SerialText, "00C0FFEE");
-    EXPECT_EQ(d.CardStateText, kStatusNormal);
+    EXPECT_TRUE(d.NormalCardRead);
     EXPECT_EQ(d.HolderNameText, "张三");
     EXPECT_EQ(d.HolderNumberText, "S2024001");
     EXPECT_EQ(d.CustomerNoText, "1001");
@@ -173,7 +172,7 @@ TEST_P(DeductionTest, EachReadFailureShowsItsWarningAndLeavesNoNormalCard)
         m_view.messages.clear();
         EXPECT_EQ(m_deduction->ReadCard(), 0);
         EXPECT_EQ(messages(), (std::vector<Message>{{std::string(f.message), MessageIcon::Warning}}));
-        EXPECT_TRUE(m_deduction->CardStateText.empty());
+        EXPECT_FALSE(m_deduction->NormalCardRead);
     }
 }
 

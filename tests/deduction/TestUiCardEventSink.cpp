@@ -17,9 +17,9 @@ TEST(UiCardEventSink, SentEventsRunAtOncePostedOnesFromTheEventLoop)
 {
     QObject window;
     std::vector<int> handled;
-    UiCardEventSink sink(&window, [&](int code, const std::string*) { handled.push_back(code); });
+    UiCardEventSink sink(&window, [&](int code, CardHolder&, const std::string*) { handled.push_back(code); });
     sink.post(CardEvent::CARD_EVT_HOLD, {});
-    EXPECT_TRUE(sink.send(CardEvent::CARD_EVT_RELEASE));
+    EXPECT_TRUE(sink.send(CardEvent::CARD_EVT_RELEASE, {}));
     EXPECT_EQ(handled, std::vector<int>{6});
     QCoreApplication::processEvents();
     EXPECT_EQ(handled, (std::vector<int>{6, 5}));
@@ -29,7 +29,7 @@ TEST(UiCardEventSink, PostedEventIsDroppedWithTheWindow)
 {
     auto window = std::make_unique<QObject>();
     int handled = 0;
-    UiCardEventSink sink(window.get(), [&](int, const std::string*) { ++handled; });
+    UiCardEventSink sink(window.get(), [&](int, CardHolder&, const std::string*) { ++handled; });
     sink.post(CardEvent::CARD_EVT_HOLD, {});
     window.reset();
     QCoreApplication::processEvents();

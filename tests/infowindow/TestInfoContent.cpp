@@ -11,19 +11,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(StatusClass, WholeTextDecidesTheClass)
+TEST(StatusClass, EveryStatusHasItsClass)
 {
-    const std::pair<const char*, StatusClass> cases[] = {
-        {"正常", StatusClass::Normal},          {"挂失卡", StatusClass::Lost},
-        {"卡挂失", StatusClass::CardLost},      {"库挂失", StatusClass::DbLost},
-        {"查无此人", StatusClass::Other},       {"卡已失效", StatusClass::Other},
-        {"服务数据库不匹配", StatusClass::Other}, {"正常 ", StatusClass::Other},
-        {"正常    公费医疗", StatusClass::Other}, {"", StatusClass::Other},
+    const std::pair<HolderStatus, StatusClass> cases[] = {
+        {HolderStatus::Normal, StatusClass::Normal},       {HolderStatus::Lost, StatusClass::Lost},
+        {HolderStatus::CardLost, StatusClass::CardLost},   {HolderStatus::DbLost, StatusClass::DbLost},
+        {HolderStatus::NotFound, StatusClass::Other},      {HolderStatus::Expired, StatusClass::Other},
+        {HolderStatus::DbMismatch, StatusClass::Other},    {HolderStatus::Incomplete, StatusClass::Other},
+        {HolderStatus::BlackCard, StatusClass::Other},     {HolderStatus::OffBookCard, StatusClass::Other},
+        {HolderStatus::WrongCardState, StatusClass::Other}, {HolderStatus::PlaceCard, StatusClass::Other},
+        {HolderStatus::NoIdentification, StatusClass::Other},
     };
-    for (const auto& [text, expected] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(ClassifyStatus(text), expected);
+    for (const auto& [status, expected] : cases) {
+        SCOPED_TRACE(std::string(StatusText(status)));
+        EXPECT_EQ(ClassifyStatus(status), expected);
     }
+}
+
+// The texts are what the information window and the message tip show, and
+// what the card centre's staff know the states by.
+TEST(HolderStatusText, EveryStatusHasItsText)
+{
+    const std::pair<HolderStatus, const char*> cases[] = {
+        {HolderStatus::PlaceCard, "请放卡!"},          {HolderStatus::Normal, "正常"},
+        {HolderStatus::Lost, "挂失卡"},                {HolderStatus::CardLost, "卡挂失"},
+        {HolderStatus::DbLost, "库挂失"},              {HolderStatus::Expired, "卡已失效"},
+        {HolderStatus::NotFound, "查无此人"},          {HolderStatus::Incomplete, "此人信息不全"},
+        {HolderStatus::DbMismatch, "服务数据库不匹配"}, {HolderStatus::BlackCard, "黑卡"},
+        {HolderStatus::OffBookCard, "帐外卡"},         {HolderStatus::WrongCardState, "卡状态不对"},
+        {HolderStatus::NoIdentification, "卡不具备身份识别功能"},
+    };
+    for (const auto& [status, text] : cases)
+        EXPECT_EQ(StatusText(status), text);
 }
 
 class FillInfoContentTest : public ::testing::Test {
@@ -34,7 +53,7 @@ protected:
         m_holder.Name = "李四";
         m_holder.OutID = "S2010001";
         m_holder.Identifier = "2010001";
-        m_holder.StatusText = "正常";
+        m_holder.State = HolderStatus::Normal;
         m_holder.DeptName = "计算机学院";
         m_holder.Remark = "备注文字";
         m_holder.MedicalType = 1;
@@ -83,7 +102,7 @@ TEST_F(FillInfoContentTest, MedicalCareChangesStatusLineAndBackground)
         {-1, true, "库挂失", 0x010203},
         {1, false, "库挂失", 0x010203},
     };
-    m_holder.StatusText = "库挂失";
+    m_holder.State = HolderStatus::DbLost;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.medicalType);
         m_holder.MedicalType = c.medicalType;
@@ -124,7 +143,7 @@ TEST_F(FillInfoContentTest, UnknownHolderKeepsOnlyTheStatus)
     m_settings.DisplayPhoto = true;
     m_settings.DisplayHospInfo = true;
     kavindo::test::WriteFile(m_dir / "Photos" / "S2010001.jpg", "jpeg");
-    m_holder.StatusText = "查无此人";
+    m_holder.State = HolderStatus::NotFound;
     const InfoContent c = fill();
     EXPECT_EQ(c.ShownStatus, "查无此人    自费医疗");
     EXPECT_EQ(c.ShownName, "");

@@ -46,18 +46,16 @@ protected:
         m_settings.BGNotExist = Rgb(130, 140, 150);
         m_settings.NotExist = Rgb(200, 255, 100);
 
-        CurrentHolder = CardHolder{};
-        CurrentHolder.Name = "王小明";
-        CurrentHolder.OutID = "T1001";
-        CurrentHolder.Identifier = "1001";
-        CurrentHolder.StatusText = "正常";
-        CurrentHolder.DeptName = "信息中心";
+        m_holder.Name = "王小明";
+        m_holder.OutID = "T1001";
+        m_holder.Identifier = "1001";
+        m_holder.State = HolderStatus::Normal;
+        m_holder.DeptName = "信息中心";
     }
-    void TearDown() override { CurrentHolder = CardHolder{}; }
 
     QImage fillAndGrab()
     {
-        m_tip.fill();
+        m_tip.fill(m_holder);
         return m_tip.grab().toImage();
     }
     QRect photoArea() const { return m_tip.rect().adjusted(160, 10, -5, -6); }
@@ -82,26 +80,27 @@ protected:
     Settings m_settings;
     RecordingBeeper m_beeper;
     InfoWindow m_tip{m_settings, m_beeper};
+    CardHolder m_holder;
 };
 
 TEST_F(InfoWindowTest, ColoursFollowTheStatusClass)
 {
     struct Case {
-        const char* status;
+        HolderStatus status;
         Colour back;
         Colour text;
     };
     const Case cases[] = {
-        {"正常", m_settings.Background, m_settings.Normal},
-        {"挂失卡", m_settings.BGLoss, m_settings.Loss},
-        {"卡挂失", m_settings.BGCardLoss, m_settings.CardLoss},
-        {"库挂失", m_settings.BGDBLoss, m_settings.DBLoss},
-        {"卡已失效", m_settings.BGNotExist, m_settings.NotExist},
-        {"服务数据库不匹配", m_settings.BGNotExist, m_settings.NotExist},
+        {HolderStatus::Normal, m_settings.Background, m_settings.Normal},
+        {HolderStatus::Lost, m_settings.BGLoss, m_settings.Loss},
+        {HolderStatus::CardLost, m_settings.BGCardLoss, m_settings.CardLoss},
+        {HolderStatus::DbLost, m_settings.BGDBLoss, m_settings.DBLoss},
+        {HolderStatus::Expired, m_settings.BGNotExist, m_settings.NotExist},
+        {HolderStatus::DbMismatch, m_settings.BGNotExist, m_settings.NotExist},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
-        CurrentHolder.StatusText = c.status;
+        SCOPED_TRACE(std::string(StatusText(c.status)));
+        m_holder.State = c.status;
         const QImage image = fillAndGrab();
         EXPECT_EQ(backgroundAt(image), ToColor(c.back));
         EXPECT_GT(CountPixels(image, nameValueArea(), ToColor(c.text)), 20);
@@ -120,10 +119,10 @@ TEST_F(InfoWindowTest, MedicalCareBackgrounds)
         {1, QColor(255, 0, 0)},
         {7, ToColor(m_settings.BGDBLoss)},
     };
-    CurrentHolder.StatusText = "库挂失";
+    m_holder.State = HolderStatus::DbLost;
     for (const auto& [medicalType, back] : cases) {
         SCOPED_TRACE(medicalType);
-        CurrentHolder.MedicalType = medicalType;
+        m_holder.MedicalType = medicalType;
         const QImage image = fillAndGrab();
         EXPECT_EQ(backgroundAt(image), back);
         EXPECT_GT(CountPixels(image, nameValueArea(), ToColor(m_settings.DBLoss)), 20);
@@ -184,7 +183,7 @@ TEST_F(InfoWindowTest, UnknownHolderShowsTheLabelsAndTheStatus)
 {
     WritePhoto(m_dir / "Photos" / "T1001.jpg", kGreen);
     m_settings.DisplayPhoto = true;
-    CurrentHolder.StatusText = "查无此人";
+    m_holder.State = HolderStatus::NotFound;
     const QImage image = fillAndGrab();
     const QColor text = ToColor(m_settings.NotExist);
     EXPECT_EQ(backgroundAt(image), ToColor(m_settings.BGNotExist));

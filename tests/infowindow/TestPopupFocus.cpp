@@ -108,12 +108,12 @@ TEST(PopupFocus, PopupsLeaveTheFocusWithTheApplicationTheUserWorksIn)
     RecordingBeeper beeper;
     InfoWindow info(settings, beeper);
     MessageTip tip;
-    CurrentHolder = CardHolder{};
-    CurrentHolder.Name = "赵六";
-    CurrentHolder.StatusText = "正常";
+    CardHolder holder;
+    holder.Name = "赵六";
+    holder.State = HolderStatus::Normal;
 
     info.place();
-    info.fill();
+    info.fill(holder);
     info.showInfo();
     tip.place();
     tip.showTip("请到一卡通中心更新条码 !");
@@ -129,7 +129,6 @@ TEST(PopupFocus, PopupsLeaveTheFocusWithTheApplicationTheUserWorksIn)
     EXPECT_TRUE(target.hasFocus());
     EXPECT_TRUE(AsksNeverToBeFocused(info));
     EXPECT_TRUE(AsksNeverToBeFocused(tip));
-    CurrentHolder = CardHolder{};
 }
 
 } // namespace

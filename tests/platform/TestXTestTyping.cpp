@@ -4,7 +4,6 @@
 #include "support/RecordingBeeper.h"
 #include "support/RecordingCardEventSink.h"
 #include "platform/x11/XTestKeyOutput.h"
-#include "reader/ReaderGlobals.h"
 #include "reader/ReaderThread.h"
 #include "core/CardHolder.h"
 #include "support/ChildProcess.h"
@@ -80,7 +79,7 @@ protected:
             p.settings.AutoAddPreSign = true;
             std::snprintf(p.settings.PreSign, sizeof p.settings.PreSign, "%s", c.prefix);
         }
-        m_window->setHandler([this](CardEvent event) {
+        m_window->setHandler([this](CardEvent event, CardHolder&) {
             ScanParams& params = m_thread.params();
             if (event == CardEvent::CARD_EVT_READ)
                 params.OutputAllowed = 1;

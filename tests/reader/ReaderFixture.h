@@ -4,7 +4,6 @@
 #include "support/RecordingCardEventSink.h"
 #include "support/RecordingClipboard.h"
 #include "support/RecordingKeyOutput.h"
-#include "reader/ReaderGlobals.h"
 #include "reader/ReaderThread.h"
 #include "core/CardHolder.h"
 #include "support/PrintKeyEvent.h"
@@ -34,29 +33,26 @@ protected:
         trelmo::ReaderFaults faults;
         faults.logPolls = true;
         trelmo::SaveFaults(m_stateDir.path(), faults);
-        USEHOOK = false;
         ScanParams& p = m_thread.params();
         p.Window = m_window;
         p.Keys = m_keys;
         p.ClipboardOwner = m_clipboard;
         p.Speaker = m_beeper;
         p.settings.TimeSpan = 50; // shorter than a site would use, to keep the tests quick
-        m_window->setHandler([this](CardEvent event) { handle(event); });
+        m_window->setHandler([this](CardEvent event, CardHolder& holder) { handle(event, holder); });
     }
 
     // The thread is stopped before anything of the test goes away.
     void TearDown() override { StopReaderThread(m_thread); }
 
-    ~ReaderFixture() override { USEHOOK = false; }
-
     // The card-event handler of the window, run while the reader thread waits.
-    void handle(CardEvent event)
+    void handle(CardEvent event, CardHolder& holder)
     {
         ScanParams& p = m_thread.params();
-        if (event == CardEvent::CARD_EVT_READ && m_allowOutput && CurrentHolder.StatusText == "正常")
+        if (event == CardEvent::CARD_EVT_READ && m_allowOutput && holder.State == HolderStatus::Normal)
             p.OutputAllowed = 1;
         if (m_onEvent)
-            m_onEvent(event);
+            m_onEvent(event, holder);
         p.HandledEvent->set();
     }
 
@@ -129,7 +125,7 @@ protected:
     std::shared_ptr<RecordingBeeper> m_beeper = std::make_shared<RecordingBeeper>();
     bool m_allowOutput = true;
     // Set before start(): what else the window does; what it saw, read after a stop.
-    std::function<void(CardEvent)> m_onEvent;
+    std::function<void(CardEvent, CardHolder&)> m_onEvent;
     std::vector<CardHolder> m_seen;
     ReaderThread m_thread;
 };

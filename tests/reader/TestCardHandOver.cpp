@@ -7,15 +7,19 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 
 namespace kavindo::test {
 namespace {
 
 // Delivers card events to a thread of its own, like a queued call into the
-// GUI thread: the window's handler runs there, never on the reader thread.
+// GUI thread: the window's handler runs there, never on the reader thread, on
+// the copy of the holder that travels with the event.
 class WindowThreadSink : public CardEventSink {
 public:
-    explicit WindowThreadSink(std::function<void(CardEvent, const std::string&)> handler)
+    using Handler = std::function<void(CardEvent, CardHolder&, const std::string&)>;
+
+    explicit WindowThreadSink(Handler handler)
         : m_handler(std::move(handler))
         , m_thread([this] { run(); })
     {
@@ -31,23 +35,23 @@ public:
         m_thread.join();
     }
 
-    bool send(CardEvent event) override
+    std::optional<CardHolder> send(CardEvent event, CardHolder holder) override
     {
-        std::promise<void> handled;
-        std::future<void> done = handled.get_future();
-        if (!push({event, {}, &handled}))
-            return false;
-        done.wait();
-        return true;
+        std::promise<CardHolder> handled;
+        std::future<CardHolder> done = handled.get_future();
+        if (!push({event, std::move(holder), {}, &handled}))
+            return std::nullopt;
+        return done.get();
     }
 
-    void post(CardEvent event, std::string notice) override { push({event, std::move(notice), nullptr}); }
+    void post(CardEvent event, std::string notice) override { push({event, {}, std::move(notice), nullptr}); }
 
 private:
     struct Item {
         CardEvent event;
+        CardHolder holder;
         std::string notice;
-        std::promise<void>* handled;
+        std::promise<CardHolder>* handled;
     };
 
     bool push(Item item)
@@ -74,13 +78,13 @@ private:
                 item = std::move(m_items.front());
                 m_items.pop_front();
             }
-            m_handler(item.event, item.notice);
+            m_handler(item.event, item.holder, item.notice);
             if (item.handled)
-                item.handled->set_value();
+                item.handled->set_value(std::move(item.holder));
         }
     }
 
-    std::function<void(CardEvent, const std::string&)> m_handler;
+    Handler m_handler;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Item> m_items;
@@ -91,15 +95,15 @@ private:
 class CardHandOverTest : public ReaderFixture {
 protected:
     // Runs on the window thread.
-    void windowHandles(CardEvent event, const std::string& notice)
+    void windowHandles(CardEvent event, CardHolder& holder, const std::string& notice)
     {
         ScanParams& p = m_thread.params();
         if (event == CardEvent::CARD_EVT_READ) {
             // What a lookup does: read the holder, change the identifier, decide.
             std::lock_guard lock(m_seenMutex);
-            m_seenNames.push_back(CurrentHolder.Name);
-            CurrentHolder.Identifier = "id" + CurrentHolder.CustomerID;
-            CurrentHolder.StatusText = "正常";
+            m_seenNames.push_back(holder.Name);
+            holder.Identifier = "id" + holder.CustomerID;
+            holder.State = HolderStatus::Normal;
             p.OutputAllowed = 1;
         }
         if (event == CardEvent::CARD_EVT_NOTICE) {
@@ -118,7 +122,7 @@ protected:
 TEST_F(CardHandOverTest, EveryCardReachesTheWindowThreadAndItsChangesAreTyped)
 {
     auto window = std::make_shared<WindowThreadSink>(
-        [this](CardEvent event, const std::string& notice) { windowHandles(event, notice); });
+        [this](CardEvent event, CardHolder& holder, const std::string& notice) { windowHandles(event, holder, notice); });
     m_thread.params().Window = window;
     start();
     for (std::int32_t customer = 1; customer <= 3; ++customer) {
@@ -149,10 +153,11 @@ TEST_F(CardHandOverTest, NoticesCarryTheirOwnTextWhileTheReaderGoesOn)
     faults.logPolls = true;
     faults.readError = "读卡失败";
     setFaults(faults);
-    auto window = std::make_shared<WindowThreadSink>([this](CardEvent event, const std::string& notice) {
-        // A slow window: the reader thread has long rewritten StatusText by now.
+    auto window = std::make_shared<WindowThreadSink>([this](CardEvent event, CardHolder& holder,
+                                                            const std::string& notice) {
+        // A slow window: the reader thread has long moved on to the next card by now.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        windowHandles(event, notice);
+        windowHandles(event, holder, notice);
     });
     m_thread.params().Window = window;
     place(card());

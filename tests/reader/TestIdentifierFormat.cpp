@@ -7,9 +7,10 @@
 namespace kavindo {
 namespace {
 
-CardHolder Holder()
+CardHolder Holder(std::uint32_t serial = 0)
 {
     CardHolder holder;
+    holder.Serial = serial;
     holder.Name = "张三";
     holder.OutID = "S2024-017";
     holder.CustomerID = "1001";
@@ -36,12 +37,12 @@ class FormatIdentifierTest : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(FormatIdentifierTest, ChoosesByIdType)
 {
     const FormatCase& c = GetParam();
-    EXPECT_EQ(FormatIdentifier(c.idType, c.rvsSn, c.serial, Holder()), c.expected);
+    EXPECT_EQ(FormatIdentifier(c.idType, c.rvsSn, Holder(c.serial)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryIdType, FormatIdentifierTest,
-    ::testing::Values(FormatCase{0, false, 0x12345678, ""},               // filled by the card-event handler
+    ::testing::Values(FormatCase{0, false, 0x12345678, "110101199003070011"},
                       FormatCase{1, false, 0x12345678, "S2024-017"},
                       FormatCase{2, false, 0x12345678, "52"},
                       FormatCase{3, false, 0x12345678, "LIB0042"},

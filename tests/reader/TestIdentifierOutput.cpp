@@ -18,6 +18,9 @@ protected:
 
     ScanParams& params() { return m_thread.params(); }
 
+    // The holder's identifier, which a paste puts the prefix in front of.
+    std::string m_identifier;
+
     void prefix(const char* text)
     {
         params().settings.AutoAddPreSign = true;
@@ -31,7 +34,7 @@ TEST_F(IdentifierOutputTest, PrefixIdentifierEnterAndBeep)
 {
     prefix("No-1");
     std::string reason;
-    EXPECT_EQ(OutputIdentifier(params(), FillTypingBuffer("b-2"), true, reason), OutputResult::Done);
+    EXPECT_EQ(OutputIdentifier(params(), m_identifier, FillTypingBuffer("b-2"), true, reason), OutputResult::Done);
 
     const KeyEvent shiftDown = KeyEvent::down(VirtualKey::Shift, false);
     const KeyEvent shiftUp = KeyEvent::up(VirtualKey::Shift, false);
@@ -48,7 +51,7 @@ TEST_F(IdentifierOutputTest, PrefixIdentifierEnterAndBeep)
 TEST_F(IdentifierOutputTest, EmptyIdentifierStillTakesAllPositionsWithoutEnter)
 {
     std::string reason;
-    EXPECT_EQ(OutputIdentifier(params(), FillTypingBuffer(""), false, reason), OutputResult::Done);
+    EXPECT_EQ(OutputIdentifier(params(), m_identifier, FillTypingBuffer(""), false, reason), OutputResult::Done);
     EXPECT_TRUE(m_keys->events().empty());
     EXPECT_EQ(m_pauses.size(), 25u);
     EXPECT_EQ(countCalls("RWD_Beep 300"), 1);
@@ -56,13 +59,13 @@ TEST_F(IdentifierOutputTest, EmptyIdentifierStillTakesAllPositionsWithoutEnter)
 
 TEST_F(IdentifierOutputTest, ClipboardCarriesThePrefixAndTheWholeIdentifier)
 {
-    USEHOOK = true;
+    params().settings.UseHook = true;
     prefix("No-1");
-    CurrentHolder.Identifier = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+    std::string identifier = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
     std::string reason;
-    EXPECT_EQ(OutputIdentifier(params(), TypingBuffer{}, true, reason), OutputResult::Done);
+    EXPECT_EQ(OutputIdentifier(params(), identifier, TypingBuffer{}, true, reason), OutputResult::Done);
     EXPECT_EQ(m_clipboard->texts(), std::vector<std::string>{"No-1ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"});
-    EXPECT_EQ(CurrentHolder.Identifier, "No-1ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+    EXPECT_EQ(identifier, "No-1ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
     EXPECT_EQ(m_keys->events(),
               (std::vector<KeyEvent>{KeyEvent::down(VirtualKey::Control), KeyEvent::down('V'),
                                      KeyEvent::up(VirtualKey::Control, false), KeyEvent::down(VirtualKey::Return),
@@ -72,10 +75,10 @@ TEST_F(IdentifierOutputTest, ClipboardCarriesThePrefixAndTheWholeIdentifier)
 
 TEST_F(IdentifierOutputTest, RefusedClipboardPastesNothing)
 {
-    USEHOOK = true;
+    params().settings.UseHook = true;
     m_clipboard->refuse(true);
     std::string reason;
-    EXPECT_EQ(OutputIdentifier(params(), TypingBuffer{}, true, reason), OutputResult::NotPasted);
+    EXPECT_EQ(OutputIdentifier(params(), m_identifier, TypingBuffer{}, true, reason), OutputResult::NotPasted);
     EXPECT_TRUE(m_keys->events().empty());
     EXPECT_EQ(countCalls("RWD_Beep 300"), 0);
 }
@@ -93,7 +96,7 @@ TEST_F(IdentifierOutputTest, UnavailableKeysTypeNothingAndSayWhy)
     m_keys->makeUnavailable("X服务器不支持XTest扩展");
     std::string reason;
     EXPECT_FALSE(SendAnnounceChord(params(), reason));
-    EXPECT_EQ(OutputIdentifier(params(), FillTypingBuffer("S17"), true, reason), OutputResult::KeysUnavailable);
+    EXPECT_EQ(OutputIdentifier(params(), m_identifier, FillTypingBuffer("S17"), true, reason), OutputResult::KeysUnavailable);
     EXPECT_EQ(reason, "X服务器不支持XTest扩展");
     EXPECT_TRUE(m_keys->events().empty());
     EXPECT_EQ(countCalls("RWD_Beep 300"), 0);

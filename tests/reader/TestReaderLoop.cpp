@@ -1,7 +1,6 @@
 #include "ReaderFixture.h"
 
 #include "reader/ReaderLoop.h"
-#include "core/StatusTexts.h"
 
 #include <algorithm>
 
@@ -42,7 +41,7 @@ TEST_F(ReaderLoopTest, CardIsOutputOnceWhileItStays)
                                      KeyEvent::down('7')}));
     EXPECT_EQ(countCalls("RWD_Beep 300"), 1);
     EXPECT_EQ(m_thread.params().OutputAllowed, 0);
-    EXPECT_EQ(ReaderOpened, 1);
+    EXPECT_TRUE(*m_thread.params().ReaderOpened);
 }
 
 TEST_F(ReaderLoopTest, CardTakenAwayForOneCycleIsOutputAgain)
@@ -82,7 +81,7 @@ TEST_F(ReaderLoopTest, PauseStopsPolling)
 TEST_F(ReaderLoopTest, ChangedPortReopensTheReaderWithinACycle)
 {
     place(card());
-    m_onEvent = [this, changed = false](CardEvent event) mutable {
+    m_onEvent = [this, changed = false](CardEvent event, CardHolder& holder) mutable {
         // The window changes the port while the reader thread waits for it.
         if (event == CardEvent::CARD_EVT_SAME && !changed) {
             m_thread.params().settings.IDXComm = 3;
@@ -101,7 +100,7 @@ TEST_F(ReaderLoopTest, ChangedPortReopensTheReaderWithinACycle)
 
 TEST_F(ReaderLoopTest, HoldKeepsTheThreadOffTheReaderAndTheNextCardGoesWithoutEnter)
 {
-    USEHOOK = true;
+    m_thread.params().settings.UseHook = true;
     ScanParams& p = m_thread.params();
     p.settings.AutoAddEnter = true;
     p.settings.IDType = 2;
@@ -211,14 +210,14 @@ TEST_F(ReaderLoopTest, LostCardIsNotOutput)
     trelmo::SimCard c = card();
     c.status = 242;
     place(c);
-    m_onEvent = [this](CardEvent event) {
+    m_onEvent = [this](CardEvent event, CardHolder& holder) {
         if (event == CardEvent::CARD_EVT_READ)
-            m_seen.push_back(CurrentHolder);
+            m_seen.push_back(holder);
     };
     start();
     ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 2, std::chrono::seconds(20)));
     StopReaderThread(m_thread);
-    EXPECT_EQ(m_seen.front().StatusText, "挂失卡");
+    EXPECT_EQ(StatusText(m_seen.front().State), "挂失卡");
     EXPECT_EQ(countCalls("RWD_Beep 300"), 0);
 }
 
@@ -227,9 +226,9 @@ TEST_F(ReaderLoopTest, CardWithoutIdentificationIsNoticedAndStillHandled)
     trelmo::SimCard c = card();
     c.ident = 1;
     place(c);
-    m_onEvent = [this](CardEvent event) {
+    m_onEvent = [this](CardEvent event, CardHolder& holder) {
         if (event == CardEvent::CARD_EVT_READ)
-            m_seen.push_back(CurrentHolder);
+            m_seen.push_back(holder);
     };
     start();
     ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 1, std::chrono::seconds(20)));
@@ -239,7 +238,7 @@ TEST_F(ReaderLoopTest, CardWithoutIdentificationIsNoticedAndStillHandled)
     const CardHolder& seen = m_seen.front();
     EXPECT_EQ(records[0].event, CardEvent::CARD_EVT_NOTICE);
     EXPECT_EQ(records[0].notice, "卡不具备身份识别功能");
-    EXPECT_EQ(seen.StatusText, "正常");
+    EXPECT_EQ(StatusText(seen.State), "正常");
     EXPECT_EQ(seen.Name, "张三");
     EXPECT_EQ(seen.OutID, "S17");
     EXPECT_EQ(seen.CustomerID, "1001");
@@ -252,9 +251,9 @@ TEST_F(ReaderLoopTest, WindowChangesToTheIdentifierAreTyped)
     ScanParams& p = m_thread.params();
     p.settings.AutoTriEnd = true;
     std::snprintf(p.settings.DeputyExtend, sizeof p.settings.DeputyExtend, "01");
-    m_onEvent = [](CardEvent event) {
+    m_onEvent = [](CardEvent event, CardHolder& holder) {
         if (event == CardEvent::CARD_EVT_READ)
-            CurrentHolder.Identifier = "a-701";
+            holder.Identifier = "a-701";
     };
     place(card());
     start();
@@ -290,7 +289,7 @@ TEST_F(ReaderLoopTest, NoKeyOutputGivesOneLogLineAndANoticeAndPollingGoesOn)
 
 TEST_F(ReaderLoopTest, UnpastedClipboardReadsTheCardAgain)
 {
-    USEHOOK = true;
+    m_thread.params().settings.UseHook = true;
     m_clipboard->refuse(true);
     place(card());
     start();

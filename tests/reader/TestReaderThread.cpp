@@ -2,6 +2,7 @@
 
 #include <future>
 #include <mutex>
+#include <optional>
 
 namespace kavindo::test {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(ReaderThreadTest, ThreadHungInTheReaderIsAbandonedAndKeepsItsBlock)
 // as queued calls into a GUI thread do.
 class QueuedWindow : public CardEventSink {
 public:
-    bool send(CardEvent) override
+    std::optional<CardHolder> send(CardEvent, CardHolder holder) override
     {
         std::promise<void> handled;
         auto done = handled.get_future();
@@ -103,7 +104,7 @@ public:
             m_pending.push_back(std::move(handled));
         }
         done.wait();
-        return true;
+        return holder;
     }
     void post(CardEvent, std::string) override {}
 

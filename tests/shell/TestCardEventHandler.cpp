@@ -26,7 +26,7 @@ public:
 
     void keepFocusAway() override { calls.push_back("focus"); }
     void placeInfoWindow() override { calls.push_back("placeInfo"); }
-    void fillInfoWindow() override { calls.push_back("fillInfo"); }
+    void fillInfoWindow(const CardHolder&) override { calls.push_back("fillInfo"); }
     void hideInfoWindow() override { calls.push_back("hideInfo"); }
     void showInfoWindow() override { calls.push_back("showInfo"); }
     void raiseInfoWindow() override { calls.push_back("raiseInfo"); }
@@ -78,7 +78,7 @@ struct Fixture {
 struct DecisionCase {
     const char* name;
     std::int32_t dbConfirm;
-    const char* cardStatus;
+    HolderStatus cardStatus;
     bool lookupResult;
     bool inputOnDBFail;
     bool connectSucceeds;
@@ -99,7 +99,7 @@ TEST_P(NewCardDecision, LookupAndOutput)
     Fixture f;
     f.settings.DBConfirm = c.dbConfirm;
     f.settings.InputOnDBFail = c.inputOnDBFail;
-    f.holder.StatusText = c.cardStatus;
+    f.holder.State = c.cardStatus;
     f.validation.lookupResult = c.lookupResult;
     f.validation.connectSucceeds = c.connectSucceeds;
     f.handler.handle(Code(CardEvent::CARD_EVT_READ));
@@ -110,16 +110,16 @@ TEST_P(NewCardDecision, LookupAndOutput)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewCardDecision,
     ::testing::Values(
-        DecisionCase{"NoLookupNormalCard", 0, "正常", false, false, false, {}, 1},
-        DecisionCase{"NoLookupLostCard", 0, "挂失卡", false, false, false, {}, 0},
-        DecisionCase{"NoLookupIgnoresInputOnDBFail", 0, "卡已失效", false, true, false, {}, 0},
-        DecisionCase{"ServiceFails", 1, "正常", false, false, false, {"service"}, 0},
-        DecisionCase{"ServiceFailsWithInputOnDBFail", 1, "正常", false, true, false, {"service"}, 1},
-        DecisionCase{"DatabaseOldFormatConnectsFirst", 2, "正常", true, false, true, {"connect", "old"}, 0},
-        DecisionCase{"DatabaseNewFormat", 6, "正常", true, false, true, {"connect", "new"}, 0},
-        DecisionCase{"UnreachableDatabaseWithInputOnDBFail", 6, "正常", false, true, false, {"connect", "new"}, 1},
-        DecisionCase{"ConnectedDatabaseFailsWithInputOnDBFail", 6, "正常", false, true, true, {"connect", "new"}, 0},
-        DecisionCase{"BothBitsAskTheServiceAfterConnecting", 3, "正常", false, false, true, {"connect", "service"}, 0}),
+        DecisionCase{"NoLookupNormalCard", 0, HolderStatus::Normal, false, false, false, {}, 1},
+        DecisionCase{"NoLookupLostCard", 0, HolderStatus::Lost, false, false, false, {}, 0},
+        DecisionCase{"NoLookupIgnoresInputOnDBFail", 0, HolderStatus::Expired, false, true, false, {}, 0},
+        DecisionCase{"ServiceFails", 1, HolderStatus::Normal, false, false, false, {"service"}, 0},
+        DecisionCase{"ServiceFailsWithInputOnDBFail", 1, HolderStatus::Normal, false, true, false, {"service"}, 1},
+        DecisionCase{"DatabaseOldFormatConnectsFirst", 2, HolderStatus::Normal, true, false, true, {"connect", "old"}, 0},
+        DecisionCase{"DatabaseNewFormat", 6, HolderStatus::Normal, true, false, true, {"connect", "new"}, 0},
+        DecisionCase{"UnreachableDatabaseWithInputOnDBFail", 6, HolderStatus::Normal, false, true, false, {"connect", "new"}, 1},
+        DecisionCase{"ConnectedDatabaseFailsWithInputOnDBFail", 6, HolderStatus::Normal, false, true, true, {"connect", "new"}, 0},
+        DecisionCase{"BothBitsAskTheServiceAfterConnecting", 3, HolderStatus::Normal, false, false, true, {"connect", "service"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CardEventHandler, NewCardFillsShowsAndReleasesTheReader)
@@ -142,13 +142,13 @@ TEST(CardEventHandler, WithoutShowTheWindowStaysHiddenButTheReaderIsReleased)
     EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "timer 3500"), 2);
 }
 
-TEST(CardEventHandler, IdentifierChosenAgainForSomeTypes)
+TEST(CardEventHandler, IdentifierChosenAgainFromTheCompletedHolder)
 {
     const struct {
         std::int32_t idType;
         std::string expected;
-    } cases[] = {{0, "110101199001011234"}, {1, "S2026001"}, {2, "from the reader"}, {3, "B0042"},
-                 {5, "from the reader"}, {7, "张三"}};
+    } cases[] = {{0, "110101199001011234"}, {1, "S2026001"}, {2, "52"},  {3, "B0042"},
+                 {4, "1001"},               {5, "+305419896"}, {7, "张三"}, {9, "52"}};
     for (const auto& c : cases) {
         Fixture f;
         f.settings.IDType = c.idType;
@@ -157,6 +157,9 @@ TEST(CardEventHandler, IdentifierChosenAgainForSomeTypes)
         f.holder.Identifier = "from the reader";
         f.holder.IDCardNo = "110101199001011234";
         f.holder.Barcode = "B0042";
+        f.holder.CardNo = "52";
+        f.holder.CustomerID = "1001";
+        f.holder.Serial = 0x12345678;
         f.handler.handle(Code(CardEvent::CARD_EVT_READ));
         EXPECT_EQ(f.holder.Identifier, c.expected) << "IDType " << c.idType;
     }
@@ -169,7 +172,7 @@ TEST(CardEventHandler, NoticesAndHoldCodes)
         std::vector<std::string> tail;
     } cases[] = {
         {Code(CardEvent::CARD_EVT_SAME), {"raiseInfo", "timer 3500", "handled"}},
-        {Code(CardEvent::CARD_EVT_NOTICE), {"tip 读卡失败"}},
+        {Code(CardEvent::CARD_EVT_NOTICE), {"tip 卡不具备身份识别功能"}},
         {3, {"raiseInfo", "timer 3500", "handled"}},
         {Code(CardEvent::CARD_EVT_HOLD), {"hold", "raiseInfo", "timer 3500", "handled"}},
         {Code(CardEvent::CARD_EVT_RELEASE), {"release", "raiseInfo", "timer 3500", "handled"}},
@@ -178,7 +181,7 @@ TEST(CardEventHandler, NoticesAndHoldCodes)
     };
     for (const auto& c : cases) {
         Fixture f;
-        f.holder.StatusText = "读卡失败";
+        f.holder.State = HolderStatus::NoIdentification;
         f.handler.handle(c.code);
         std::vector<std::string> expected{"focus", "placeInfo", "placeTip"};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
@@ -198,7 +201,7 @@ TEST(CardEventHandler, ReconnectRequestGoesToTheConnection)
 TEST(CardEventHandler, PostedNoticeShowsItsOwnText)
 {
     Fixture f;
-    f.holder.StatusText = "changed since";
+    f.holder.State = HolderStatus::DbMismatch;
     const std::string notice = "读卡失败";
     f.handler.handle(Code(CardEvent::CARD_EVT_NOTICE), &notice);
     EXPECT_EQ(f.host.calls.back(), "tip 读卡失败");

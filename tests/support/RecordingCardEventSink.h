@@ -6,14 +6,15 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kavindo {
 
 // Records every card event instead of handling it, for tests. A handler may be
-// set to play the window's part (set OutputAllowed, change CurrentHolder,
-// set HandledEvent) while the sending thread waits.
+// set to play the window's part (set OutputAllowed, complete the holder it was
+// sent, set HandledEvent) while the sending thread waits.
 class RecordingCardEventSink : public CardEventSink {
 public:
     struct Record {
@@ -22,22 +23,22 @@ public:
         std::string notice;
     };
 
-    bool send(CardEvent event) override
+    std::optional<CardHolder> send(CardEvent event, CardHolder holder) override
     {
-        std::function<void(CardEvent)> handler;
+        std::function<void(CardEvent, CardHolder&)> handler;
         {
             std::lock_guard lock(m_mutex);
             handler = m_handler;
         }
         if (handler)
-            handler(event);
+            handler(event, holder);
         add({event, false, {}});
-        return true;
+        return holder;
     }
 
     void post(CardEvent event, std::string notice) override { add({event, true, std::move(notice)}); }
 
-    void setHandler(std::function<void(CardEvent)> handler)
+    void setHandler(std::function<void(CardEvent, CardHolder&)> handler)
     {
         std::lock_guard lock(m_mutex);
         m_handler = std::move(handler);
@@ -83,7 +84,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<Record> m_records;
-    std::function<void(CardEvent)> m_handler;
+    std::function<void(CardEvent, CardHolder&)> m_handler;
 };
 
 } // namespace kavindo

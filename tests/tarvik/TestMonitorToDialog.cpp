@@ -3,7 +3,6 @@
 #include "deduction/DeductionFixture.h"
 #include "deduction/DeductionTexts.h"
 #include "support/RecordingCardEventSink.h"
-#include "reader/ReaderGlobals.h"
 #include "tarvik/ChargeProgram.h"
 
 #include <QLineEdit>
@@ -23,9 +22,9 @@ protected:
         DeductionTest::SetUp();
         if (IsSkipped())
             return;
-        USEHOOK = true;
-        ReaderOpened = 1;
-        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_connection, m_settings, m_bindings, nullptr,
+        m_settings.UseHook = true;
+        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_connection, m_settings, m_bindings, m_readerOpened,
+                                              nullptr,
                                               [this](QWidget*, std::string_view text, MessageIcon icon) {
                                                   m_shown.emplace_back(text, icon);
                                               });
@@ -40,8 +39,6 @@ protected:
     {
         m_monitor.StopHook();
         m_dialog.reset();
-        USEHOOK = false;
-        ReaderOpened = 0;
         DeductionTest::TearDown();
     }
 
@@ -55,6 +52,7 @@ protected:
     ButtonBindings m_bindings = ChargeProgramBindings();
     RecordingCardEventSink m_events;
     std::vector<Message> m_shown;
+    std::shared_ptr<std::atomic<bool>> m_readerOpened = std::make_shared<std::atomic<bool>>(true);
     std::unique_ptr<DeductionDialog> m_dialog;
     MonitorLibrary m_monitor{TARVIK_LIBRARY_PATH};
     ChargeProgram m_program{QStringLiteral("12.50")};

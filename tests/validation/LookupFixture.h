@@ -31,7 +31,7 @@ inline QVariant ExpiryValue(Expiry e)
 // what the lookup must make of it.
 struct ClassCase {
     QVariant status;
-    std::string_view cardStatus;
+    HolderStatus cardStatus;
     Expiry expiry;
     std::string_view expectedStatus;
     int expectedOutput;

@@ -88,12 +88,12 @@ TEST_P(ServerStopTest, LookupFailsAndTheNextCardReconnects)
     ASSERT_EQ(m_connection->ConnectDatabase(), 1) << m_connection->lastError();
     CardHolder before = Card("1001", "50001");
     ASSERT_TRUE(QueryCustomerNew(context(), before));
-    ASSERT_EQ(before.StatusText, kStatusNormal);
+    ASSERT_EQ(StatusText(before.State), StatusText(HolderStatus::Normal));
 
     stopServer();
     CardHolder during = Card("1001", "50001");
     EXPECT_FALSE(QueryCustomerNew(context(), during));
-    EXPECT_EQ(during.StatusText, kStatusDbMismatch);
+    EXPECT_EQ(StatusText(during.State), StatusText(HolderStatus::DbMismatch));
     EXPECT_EQ(m_outputAllowed, 0);
     EXPECT_EQ(m_connection->DBConnected(), 0);
     EXPECT_EQ(m_beeper.tones().size(), 1u);
@@ -104,7 +104,7 @@ TEST_P(ServerStopTest, LookupFailsAndTheNextCardReconnects)
     ASSERT_EQ(m_connection->ConnectDatabase(), 1) << m_connection->lastError();
     CardHolder after = Card("1001", "50001");
     EXPECT_TRUE(QueryCustomerNew(context(), after));
-    EXPECT_EQ(after.StatusText, kStatusNormal);
+    EXPECT_EQ(StatusText(after.State), StatusText(HolderStatus::Normal));
     EXPECT_EQ(m_outputAllowed, 1);
 }
 

@@ -46,7 +46,7 @@ TEST_P(IdentityConnectionTest, ConnectingAgainUsesTheNewSettings)
 
     CardHolder h = Card("1001", "50001");
     EXPECT_FALSE(QueryCustomerNew(context(), h));
-    EXPECT_EQ(h.StatusText, kStatusDbMismatch);
+    EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::DbMismatch));
     EXPECT_EQ(m_connection->DBConnected(), 1) << "a missing table is no lost connection";
 }
 

@@ -1,5 +1,7 @@
 #include "validation/LookupFixture.h"
 
+#include "core/IdentifierFormat.h"
+
 using namespace kavindo;
 using namespace kavindo::test;
 
@@ -26,21 +28,21 @@ TEST_P(QueryCustomerNewTest, ClassifiesByDatabaseStatusCardStatusAndExpiry)
 {
     // An expiry date of today is still valid in this schema.
     const ClassCase cases[] = {
-        {1, kStatusNormal, Expiry::Yesterday, kStatusExpired, 0},
-        {1, kStatusNormal, Expiry::YesterdayLate, kStatusExpired, 0},
-        {1, kStatusNormal, Expiry::Today, kStatusNormal, 1},
-        {1, kStatusNormal, Expiry::TodayNoon, kStatusNormal, 1},
-        {1, kStatusNormal, Expiry::None, kStatusNormal, 1},
-        {1, kStatusLost, Expiry::Yesterday, kStatusExpired, 0},
-        {1, kStatusLost, Expiry::Today, kStatusCardLost, 0},
-        {1, kStatusLost, Expiry::None, kStatusCardLost, 0},
-        {2, kStatusNormal, Expiry::Yesterday, kStatusExpired, 0},
-        {2, kStatusNormal, Expiry::Today, kStatusDbLost, 0},
-        {0, kStatusNormal, Expiry::None, kStatusDbLost, 0},
-        {2, kStatusLost, Expiry::Yesterday, kStatusExpired, 0},
-        {2, kStatusLost, Expiry::Today, kStatusLost, 0},
-        {2, kStatusLost, Expiry::None, kStatusLost, 0},
-        {NullInt(), kStatusNormal, Expiry::None, kStatusDbLost, 0},
+        {1, HolderStatus::Normal, Expiry::Yesterday, StatusText(HolderStatus::Expired), 0},
+        {1, HolderStatus::Normal, Expiry::YesterdayLate, StatusText(HolderStatus::Expired), 0},
+        {1, HolderStatus::Normal, Expiry::Today, StatusText(HolderStatus::Normal), 1},
+        {1, HolderStatus::Normal, Expiry::TodayNoon, StatusText(HolderStatus::Normal), 1},
+        {1, HolderStatus::Normal, Expiry::None, StatusText(HolderStatus::Normal), 1},
+        {1, HolderStatus::Lost, Expiry::Yesterday, StatusText(HolderStatus::Expired), 0},
+        {1, HolderStatus::Lost, Expiry::Today, StatusText(HolderStatus::CardLost), 0},
+        {1, HolderStatus::Lost, Expiry::None, StatusText(HolderStatus::CardLost), 0},
+        {2, HolderStatus::Normal, Expiry::Yesterday, StatusText(HolderStatus::Expired), 0},
+        {2, HolderStatus::Normal, Expiry::Today, StatusText(HolderStatus::DbLost), 0},
+        {0, HolderStatus::Normal, Expiry::None, StatusText(HolderStatus::DbLost), 0},
+        {2, HolderStatus::Lost, Expiry::Yesterday, StatusText(HolderStatus::Expired), 0},
+        {2, HolderStatus::Lost, Expiry::Today, StatusText(HolderStatus::Lost), 0},
+        {2, HolderStatus::Lost, Expiry::None, StatusText(HolderStatus::Lost), 0},
+        {NullInt(), HolderStatus::Normal, Expiry::None, StatusText(HolderStatus::DbLost), 0},
     };
     int id = 3000;
     for (const ClassCase& c : cases) {
@@ -50,7 +52,7 @@ TEST_P(QueryCustomerNewTest, ClassifiesByDatabaseStatusCardStatusAndExpiry)
         CardHolder h = Card(std::to_string(id), std::to_string(id + 10000), c.cardStatus);
         m_outputAllowed = -1;
         EXPECT_TRUE(lookUp(h));
-        EXPECT_EQ(h.StatusText, c.expectedStatus);
+        EXPECT_EQ(StatusText(h.State), c.expectedStatus);
         EXPECT_EQ(m_outputAllowed, c.expectedOutput);
         EXPECT_EQ(h.Name, QStringLiteral("持卡人%1").arg(id).toStdString());
         EXPECT_EQ(h.DeptName, "计算机学院");
@@ -58,18 +60,20 @@ TEST_P(QueryCustomerNewTest, ClassifiesByDatabaseStatusCardStatusAndExpiry)
     EXPECT_TRUE(m_beeper.tones().empty());
 }
 
+// The identifier is chosen from the holder as the lookup completed it, as the
+// card-event handler does after every lookup.
 TEST_P(QueryCustomerNewTest, IdentifierFollowsIDType)
 {
     const std::pair<int, std::string> cases[] = {
-        {0, "110101200001011234"}, {1, "S2024001"}, {2, "50001"},       {3, "L0001001"}, {4, "1001"},
-        {5, "CARD-SERIAL"},        {6, "CARD-SERIAL"}, {7, "50001"}, {-1, "50001"},
+        {0, "110101200001011234"}, {1, "S2024001"}, {2, "50001"}, {3, "L0001001"}, {4, "1001"},
+        {5, "+0"},                 {6, "00000000"}, {7, "张三"}, {-1, "50001"},
     };
     for (const auto& [idType, expected] : cases) {
         SCOPED_TRACE("IDType " + std::to_string(idType));
         m_settings.IDType = idType;
         CardHolder h = Card("1001", "50001");
         ASSERT_TRUE(lookUp(h));
-        EXPECT_EQ(h.Identifier, expected);
+        EXPECT_EQ(FormatIdentifier(idType, false, h), expected);
     }
 }
 
@@ -82,11 +86,11 @@ TEST_P(QueryCustomerNewTest, NullTextColumnsKeepTheCardsValues)
     CardHolder h = Card("3100", "13100");
     h.DeptName = "卡上部门";
     ASSERT_TRUE(lookUp(h));
-    EXPECT_EQ(h.StatusText, kStatusNormal);
+    EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::Normal));
     EXPECT_EQ(h.Name, "卡上姓名");
     EXPECT_EQ(h.IDCardNo, "CARD-IDCARD");
     EXPECT_EQ(h.Barcode, "CARD-BARCODE");
-    EXPECT_EQ(h.Identifier, "CARD-BARCODE");
+    EXPECT_EQ(FormatIdentifier(m_settings.IDType, false, h), "CARD-BARCODE");
     EXPECT_EQ(h.DeptName, "卡上部门");
     EXPECT_EQ(h.OutID, "N3100");
 }
@@ -101,7 +105,7 @@ TEST_P(QueryCustomerNewTest, CustomerNotFound)
         CardHolder h = Card(customer, card);
         m_outputAllowed = 1;
         EXPECT_TRUE(lookUp(h));
-        EXPECT_EQ(h.StatusText, kStatusNotFound);
+        EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::NotFound));
         EXPECT_EQ(h.DeptName, kDeptNotFound);
         EXPECT_EQ(m_outputAllowed, 0);
     }
@@ -115,7 +119,7 @@ TEST_P(QueryCustomerNewTest, MissingCustomerNumberSendsNoQuery)
         CardHolder h = Card(customer, "50001");
         m_outputAllowed = 1;
         EXPECT_FALSE(lookUp(h));
-        EXPECT_EQ(h.StatusText, kStatusIncomplete);
+        EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::Incomplete));
         EXPECT_EQ(m_outputAllowed, 0);
     }
     EXPECT_TRUE(m_beeper.tones().empty());
@@ -128,7 +132,7 @@ TEST_P(QueryCustomerNewTest, NotConnected)
     m_outputAllowed = 1;
     EXPECT_FALSE(lookUp(h));
     EXPECT_EQ(h.DeptName, kDeptNotConnected);
-    EXPECT_EQ(h.StatusText, kStatusNormal) << "the card's status stands";
+    EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::Normal)) << "the card's status stands";
     EXPECT_EQ(m_outputAllowed, 0);
 }
 
@@ -139,19 +143,19 @@ TEST_P(QueryCustomerNewTest, QuotesAndSqlInCardFieldsChangeNothingButTheirOwnLoo
     h.OutID = "' OR '1'='1";
     h.Barcode = "\"; DELETE FROM base_customers_info; --";
     EXPECT_TRUE(lookUp(h));
-    EXPECT_EQ(h.StatusText, kStatusNormal);
+    EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::Normal));
     EXPECT_EQ(h.Name, "张三");
 
     CardHolder injectedCustomer = Card("1001 OR 1=1", "50001");
     EXPECT_FALSE(lookUp(injectedCustomer));
-    EXPECT_EQ(injectedCustomer.StatusText, kStatusIncomplete);
+    EXPECT_EQ(StatusText(injectedCustomer.State), StatusText(HolderStatus::Incomplete));
     CardHolder injectedCard = Card("1002", "0 OR 1=1");
     EXPECT_TRUE(lookUp(injectedCard));
-    EXPECT_EQ(injectedCard.StatusText, kStatusNotFound);
+    EXPECT_EQ(StatusText(injectedCard.State), StatusText(HolderStatus::NotFound));
 
     CardHolder again = Card("1007", "50007");
     EXPECT_TRUE(lookUp(again));
-    EXPECT_EQ(again.StatusText, kStatusNormal);
+    EXPECT_EQ(StatusText(again.State), StatusText(HolderStatus::Normal));
     EXPECT_EQ(again.Barcode, "L0001007");
 }
 
@@ -161,7 +165,7 @@ TEST_P(QueryCustomerNewTest, DatabaseErrorGivesMismatchAndKeepsTheConnection)
     CardHolder h = Card("1001", "50001");
     m_outputAllowed = 1;
     EXPECT_FALSE(lookUp(h));
-    EXPECT_EQ(h.StatusText, kStatusDbMismatch);
+    EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::DbMismatch));
     EXPECT_EQ(m_outputAllowed, 0);
     EXPECT_EQ(m_beeper.tones().size(), 1u);
     EXPECT_NE(logText().find("|100|"), std::string::npos);
@@ -204,7 +208,7 @@ TEST_P(QueryCustomerNewTest, PhotoStepErrorKeepsTheClassificationsOutput)
     m_database->exec(QStringLiteral("DROP TABLE BASE_CUSTOMERS_PHOTO"));
     CardHolder h = Card("1001", "50001");
     EXPECT_FALSE(lookUp(h));
-    EXPECT_EQ(h.StatusText, kStatusDbMismatch);
+    EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::DbMismatch));
     EXPECT_EQ(m_outputAllowed, 1);
     EXPECT_EQ(h.Name, "张三");
     EXPECT_EQ(m_beeper.tones().size(), 1u);
@@ -224,7 +228,7 @@ TEST_P(QueryCustomerNewTest, OutIdsNeverLeaveThePhotoFolder)
                          {outId, SeedPhoto("S2024002")});
         CardHolder h = Card(std::to_string(id), std::to_string(id + 10000));
         EXPECT_TRUE(lookUp(h));
-        EXPECT_EQ(h.StatusText, kStatusNormal);
+        EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::Normal));
     }
     EXPECT_FALSE(std::filesystem::exists(m_work / "escape.jpg"));
     EXPECT_FALSE(std::filesystem::exists(m_work / "Photos" / "sub"));

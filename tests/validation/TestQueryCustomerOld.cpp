@@ -1,5 +1,7 @@
 #include "validation/LookupFixture.h"
 
+#include "core/IdentifierFormat.h"
+
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -33,20 +35,20 @@ TEST_P(QueryCustomerOldTest, ClassifiesByDatabaseStatusCardStatusAndExpiry)
 {
     // The expiry day itself already counts as expired in this schema.
     const ClassCase cases[] = {
-        {1, kStatusNormal, Expiry::Yesterday, kStatusExpired, 0},
-        {1, kStatusNormal, Expiry::Today, kStatusExpired, 0},
-        {1, kStatusNormal, Expiry::TodayNoon, kStatusNormal, 1},
-        {1, kStatusNormal, Expiry::Tomorrow, kStatusNormal, 1},
-        {1, kStatusNormal, Expiry::None, kStatusNormal, 1},
-        {257, kStatusNormal, Expiry::Tomorrow, kStatusNormal, 1},
-        {1, kStatusLost, Expiry::Today, kStatusExpired, 0},
-        {1, kStatusLost, Expiry::Tomorrow, kStatusCardLost, 0},
-        {0, kStatusNormal, Expiry::Yesterday, kStatusExpired, 0},
-        {0, kStatusNormal, Expiry::Tomorrow, kStatusDbLost, 0},
-        {2, kStatusNormal, Expiry::None, kStatusDbLost, 0},
-        {0, kStatusLost, Expiry::Tomorrow, kStatusLost, 0},
-        {0, kStatusLost, Expiry::Today, kStatusExpired, 0},
-        {NullInt(), kStatusNormal, Expiry::Tomorrow, kStatusDbLost, 0},
+        {1, HolderStatus::Normal, Expiry::Yesterday, StatusText(HolderStatus::Expired), 0},
+        {1, HolderStatus::Normal, Expiry::Today, StatusText(HolderStatus::Expired), 0},
+        {1, HolderStatus::Normal, Expiry::TodayNoon, StatusText(HolderStatus::Normal), 1},
+        {1, HolderStatus::Normal, Expiry::Tomorrow, StatusText(HolderStatus::Normal), 1},
+        {1, HolderStatus::Normal, Expiry::None, StatusText(HolderStatus::Normal), 1},
+        {257, HolderStatus::Normal, Expiry::Tomorrow, StatusText(HolderStatus::Normal), 1},
+        {1, HolderStatus::Lost, Expiry::Today, StatusText(HolderStatus::Expired), 0},
+        {1, HolderStatus::Lost, Expiry::Tomorrow, StatusText(HolderStatus::CardLost), 0},
+        {0, HolderStatus::Normal, Expiry::Yesterday, StatusText(HolderStatus::Expired), 0},
+        {0, HolderStatus::Normal, Expiry::Tomorrow, StatusText(HolderStatus::DbLost), 0},
+        {2, HolderStatus::Normal, Expiry::None, StatusText(HolderStatus::DbLost), 0},
+        {0, HolderStatus::Lost, Expiry::Tomorrow, StatusText(HolderStatus::Lost), 0},
+        {0, HolderStatus::Lost, Expiry::Today, StatusText(HolderStatus::Expired), 0},
+        {NullInt(), HolderStatus::Normal, Expiry::Tomorrow, StatusText(HolderStatus::DbLost), 0},
     };
     int id = 4000;
     for (const ClassCase& c : cases) {
@@ -56,7 +58,7 @@ TEST_P(QueryCustomerOldTest, ClassifiesByDatabaseStatusCardStatusAndExpiry)
         CardHolder h = Card(std::to_string(id), std::to_string(id + 10000), c.cardStatus);
         m_outputAllowed = -1;
         EXPECT_TRUE(lookUp(h));
-        EXPECT_EQ(h.StatusText, c.expectedStatus);
+        EXPECT_EQ(StatusText(h.State), c.expectedStatus);
         EXPECT_EQ(m_outputAllowed, c.expectedOutput);
         EXPECT_EQ(h.DeptName, "计算机学院");
     }
@@ -82,18 +84,21 @@ TEST_P(QueryCustomerOldTest, RecordComesFromTheTableNotTheCard)
     EXPECT_EQ(noDepartment.MedicalType, 1);
 }
 
+// The identifier is chosen from the holder as the lookup completed it, as the
+// card-event handler does after every lookup; this schema has no barcode, so
+// the card's stands.
 TEST_P(QueryCustomerOldTest, IdentifierFollowsIDType)
 {
     const std::pair<int, std::string> cases[] = {
-        {0, "D2001"},       {1, "S2024001"},    {2, "60001"},       {3, "CARD-SERIAL"}, {4, "2001"},
-        {5, "CARD-SERIAL"}, {6, "CARD-SERIAL"}, {7, "60001"},       {99, "60001"},
+        {0, "D2001"}, {1, "S2024001"},  {2, "60001"}, {3, "CARD-BARCODE"}, {4, "2001"},
+        {5, "+0"},    {6, "00000000"}, {7, "郑一"},  {99, "60001"},
     };
     for (const auto& [idType, expected] : cases) {
         SCOPED_TRACE("IDType " + std::to_string(idType));
         m_settings.IDType = idType;
         CardHolder h = Card("2001", "60001");
         ASSERT_TRUE(lookUp(h));
-        EXPECT_EQ(h.Identifier, expected);
+        EXPECT_EQ(FormatIdentifier(idType, false, h), expected);
     }
 }
 
@@ -106,7 +111,7 @@ TEST_P(QueryCustomerOldTest, NullNameAccountOrOutIdIsAMismatchThatKeepsTheConnec
         SCOPED_TRACE(id);
         CardHolder h = Card(std::to_string(id), std::to_string(id == 2005 ? 60005 : id + 10000));
         EXPECT_FALSE(lookUp(h));
-        EXPECT_EQ(h.StatusText, kStatusDbMismatch);
+        EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::DbMismatch));
         EXPECT_EQ(m_outputAllowed, 0);
     }
     EXPECT_EQ(m_beeper.tones().size(), 4u);
@@ -119,7 +124,7 @@ TEST_P(QueryCustomerOldTest, NotFoundReturnsFalseAndKeepsTheConnection)
     CardHolder h = Card("9999", "60001");
     m_outputAllowed = 1;
     EXPECT_FALSE(lookUp(h));
-    EXPECT_EQ(h.StatusText, kStatusNotFound);
+    EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::NotFound));
     EXPECT_EQ(h.DeptName, kDeptNotFound);
     EXPECT_EQ(m_outputAllowed, 0);
     EXPECT_EQ(m_connection->DBConnected(), 1);
@@ -127,7 +132,7 @@ TEST_P(QueryCustomerOldTest, NotFoundReturnsFalseAndKeepsTheConnection)
 
     CardHolder zero = Card("0", "60001");
     EXPECT_FALSE(lookUp(zero));
-    EXPECT_EQ(zero.StatusText, kStatusIncomplete);
+    EXPECT_EQ(StatusText(zero.State), StatusText(HolderStatus::Incomplete));
 }
 
 TEST_P(QueryCustomerOldTest, DepartmentErrorKeepsTheClassification)
@@ -135,7 +140,7 @@ TEST_P(QueryCustomerOldTest, DepartmentErrorKeepsTheClassification)
     m_database->exec(QStringLiteral("DROP VIEW v_depment"));
     CardHolder h = Card("2001", "60001");
     EXPECT_FALSE(lookUp(h));
-    EXPECT_EQ(h.StatusText, kStatusNormal);
+    EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::Normal));
     EXPECT_EQ(m_outputAllowed, 1);
     EXPECT_EQ(h.DeptName, "A01");
     EXPECT_EQ(m_beeper.tones().size(), 1u);
@@ -188,7 +193,7 @@ TEST_P(QueryCustomerOldTest, OutIdWithASlashGetsNoPhotoFile)
     m_database->exec(QStringLiteral("UPDATE T_Customers SET Photo = ? WHERE CustomerID = 4201"), {SeedPhoto("S2024001")});
     CardHolder h = Card("4201", "14201");
     EXPECT_TRUE(lookUp(h));
-    EXPECT_EQ(h.StatusText, kStatusNormal);
+    EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::Normal));
     EXPECT_EQ(photoFiles(), 0u);
     EXPECT_FALSE(std::filesystem::exists(m_work.path().parent_path() / "escape.jpg"));
 }

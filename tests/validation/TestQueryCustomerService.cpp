@@ -1,6 +1,6 @@
 #include "ServiceFixture.h"
 
-#include "core/StatusTexts.h"
+#include "core/HolderStatus.h"
 #include "lookup/QueryCustomerService.h"
 
 #include <algorithm>
@@ -21,16 +21,16 @@ struct StatusCase {
 TEST_F(QueryCustomerServiceTest, StatusCodeDecidesStatusTextAndOutput)
 {
     const StatusCase cases[] = {
-        {"0", kStatusNormal, 1},           {"-1", kStatusBlackCard, 0},  {"-2", kStatusBlackCard, 0},
-        {"-3", kStatusLost, 0},            {"-4", kStatusOffBookCard, 0}, {"-5", kStatusWrongCardState, 0},
-        {"1", kStatusWrongCardState, 0},   {"4294967296", kStatusNormal, 1}, // low 32 bits are 0
-        {"oops", kStatusWrongCardState, 0}, // not a number: the exchange failed (-12)
+        {"0", StatusText(HolderStatus::Normal), 1},           {"-1", StatusText(HolderStatus::BlackCard), 0},  {"-2", StatusText(HolderStatus::BlackCard), 0},
+        {"-3", StatusText(HolderStatus::Lost), 0},            {"-4", StatusText(HolderStatus::OffBookCard), 0}, {"-5", StatusText(HolderStatus::WrongCardState), 0},
+        {"1", StatusText(HolderStatus::WrongCardState), 0},   {"4294967296", StatusText(HolderStatus::Normal), 1}, // low 32 bits are 0
+        {"oops", StatusText(HolderStatus::WrongCardState), 0}, // not a number: the exchange failed (-12)
     };
     for (const StatusCase& c : cases) {
         answerStatus(c.serviceStatus);
         m_outputAllowed = 1 - c.outputAllowed;
         EXPECT_TRUE(QueryCustomerService(m_sorvane, m_settings, m_holder, m_outputAllowed));
-        EXPECT_EQ(m_holder.StatusText, c.text) << c.serviceStatus;
+        EXPECT_EQ(StatusText(m_holder.State), c.text) << c.serviceStatus;
         EXPECT_EQ(m_outputAllowed, c.outputAllowed) << c.serviceStatus;
     }
 }
@@ -68,7 +68,7 @@ TEST_F(QueryCustomerServiceTest, UnreachableServiceGivesWrongCardStateAndNothing
         m_settings.SorvaneUrl = url;
         m_holder.Barcode = "stale";
         EXPECT_TRUE(QueryCustomerService(m_sorvane, m_settings, m_holder, m_outputAllowed));
-        EXPECT_EQ(m_holder.StatusText, kStatusWrongCardState) << url;
+        EXPECT_EQ(StatusText(m_holder.State), StatusText(HolderStatus::WrongCardState)) << url;
         EXPECT_EQ(m_outputAllowed, 0);
         EXPECT_EQ(m_holder.Barcode, "");
         EXPECT_EQ(m_holder.DeptName, "from the card");
@@ -117,7 +117,7 @@ TEST_F(QueryCustomerServiceTest, MissingLibraryCountsAsAFailedExchange)
     EXPECT_NE(missing.loadError().find("libSorvaneMissing.so"), std::string::npos) << missing.loadError();
     m_settings.DisplayPhoto = true;
     EXPECT_TRUE(QueryCustomerService(missing, m_settings, m_holder, m_outputAllowed));
-    EXPECT_EQ(m_holder.StatusText, kStatusWrongCardState);
+    EXPECT_EQ(StatusText(m_holder.State), StatusText(HolderStatus::WrongCardState));
     EXPECT_EQ(m_outputAllowed, 0);
     EXPECT_EQ(m_holder.Barcode, "");
     EXPECT_EQ(m_holder.DeptName, "from the card");

@@ -4,7 +4,7 @@
 #include "support/RecordingBeeper.h"
 #include "core/Settings.h"
 #include "core/CardHolder.h"
-#include "core/StatusTexts.h"
+#include "core/HolderStatus.h"
 #include "support/IdentityDatabase.h"
 #include "support/TestEnvironment.h"
 #include "lookup/CustomerLookup.h"
@@ -40,7 +40,7 @@ protected:
 
     // The record as the reader thread leaves it for a card.
     static CardHolder Card(const std::string& customerId, const std::string& cardNo,
-                           std::string_view cardStatus = kStatusNormal)
+                           HolderStatus cardStatus = HolderStatus::Normal)
     {
         CardHolder h;
         h.CustomerID = customerId;
@@ -50,7 +50,7 @@ protected:
         h.IDCardNo = "CARD-IDCARD";
         h.Barcode = "CARD-BARCODE";
         h.Identifier = "CARD-SERIAL";
-        h.StatusText = cardStatus;
+        h.State = cardStatus;
         h.MedicalType = -1;
         return h;
     }

@@ -5,15 +5,16 @@
 // alone, as scan does when no lookup is configured.
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/x11/XTestKeyOutput.h"
-#include "reader/ReaderGlobals.h"
-#include "reader/ReaderThread.h"
-#include "core/LoadSettings.h"
 #include "core/CardHolder.h"
-#include "core/StatusTexts.h"
+#include "core/IdentifierFormat.h"
+#include "core/LoadSettings.h"
+#include "reader/ReaderThread.h"
 
 #include <csignal>
 #include <iostream>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace kavindo {
 namespace {
@@ -25,34 +26,27 @@ public:
     {
     }
 
-    bool send(CardEvent event) override
+    std::optional<CardHolder> send(CardEvent event, CardHolder holder) override
     {
         ScanParams& params = m_thread.params();
         if (event == CardEvent::CARD_EVT_READ)
-            decide(params);
+            decide(params, holder);
         else if (event == CardEvent::CARD_EVT_SAME)
             print("card still on the reader");
         params.HandledEvent->set();
-        return true;
+        return holder;
     }
 
     void post(CardEvent, std::string notice) override { print("notice: " + notice); }
 
 private:
-    void decide(ScanParams& params)
+    void decide(ScanParams& params, CardHolder& holder)
     {
-        CardHolder& holder = CurrentHolder;
-        switch (params.settings.IDType) {
-        case 0: holder.Identifier = holder.IDCardNo; break;
-        case 1: holder.Identifier = holder.OutID; break;
-        case 3: holder.Identifier = holder.Barcode; break;
-        case 7: holder.Identifier = holder.Name; break;
-        default: break;
-        }
-        const bool allowed = holder.StatusText == kStatusNormal;
+        holder.Identifier = FormatIdentifier(params.settings.IDType, params.settings.RvsSn, holder);
+        const bool allowed = holder.State == HolderStatus::Normal;
         params.OutputAllowed = allowed ? 1 : 0;
         print("card: " + holder.Name + " (" + holder.OutID + "), customer " + holder.CustomerID + ", card " +
-              holder.CardNo + ", " + holder.StatusText + (allowed ? ", typing \"" + holder.Identifier + "\"" : ""));
+              holder.CardNo + ", " + std::string(StatusText(holder.State)) + (allowed ? ", typing \"" + holder.Identifier + "\"" : ""));
     }
 
     void print(const std::string& line)
@@ -84,7 +78,7 @@ int main()
     LoadSettings(params.settings, bindings);
     if (params.settings.UseHook)
         std::cout << "USEHOOK is set: reader-watch types instead of pasting through the clipboard\n";
-    USEHOOK = false;
+    params.settings.UseHook = false;
     params.Window = std::make_shared<ConsoleWindow>(thread);
     params.Keys = std::make_shared<XTestKeyOutput>();
     params.Speaker = std::make_shared<AlsaBeeper>();

@@ -1,7 +1,0 @@
-#include "core/CardHolder.h"
-
-namespace kavindo {
-
-CardHolder CurrentHolder;
-
-} // namespace kavindo
