@@ -11,6 +11,17 @@ namespace kavindo {
 
 namespace {
 
+// A hidden name in the same folder, so that the rename stays on one file
+// system and nobody takes the partial file for the real one.
+std::string TemporaryName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
+}
+
+} // namespace
+
 bool WriteAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
@@ -24,17 +35,6 @@ bool WriteAll(int fd, std::string_view bytes)
     }
     return true;
 }
-
-// A hidden name in the same folder, so that the rename stays on one file
-// system and nobody takes the partial file for the real one.
-std::string TemporaryName(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
-}
-
-} // namespace
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode)
 {

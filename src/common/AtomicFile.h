@@ -14,4 +14,8 @@ namespace kavindo {
 // fails; the temporary file is then removed and path is left as it was.
 bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
 
+// Writes all of bytes to fd, going on after an interrupted write. False when
+// the descriptor takes no more.
+bool WriteAll(int fd, std::string_view bytes);
+
 } // namespace kavindo

@@ -3,12 +3,9 @@
 #include "common/AtomicFile.h"
 #include "common/Utf8.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "core/Log.h"
 
+#include "common/AtomicFile.h"
 #include "core/FileTimes.h"
 
 #include <fcntl.h>
@@ -72,20 +73,6 @@ void RotateIfTooBig(int fd, const fs::path& log, Clock::time_point now)
     // A failed copy keeps the log as it is; the next record tries again.
     if (CopyToStampedName(log, now))
         (void)::ftruncate(fd, 0);
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Age in whole days, the difference rounded to the nearest half second and then
