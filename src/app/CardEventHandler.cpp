@@ -2,7 +2,8 @@
 
 #include "core/Settings.h"
 #include "core/CardEventSink.h"
-#include "app/CardEventHost.h"
+#include "app/CardEventControl.h"
+#include "app/CardEventView.h"
 #include "app/HolderValidation.h"
 #include "core/IdentifierFormat.h"
 
@@ -23,21 +24,22 @@ constexpr std::string_view kUpdateBarcode = "请到一卡通中心更新条码 !
 } // namespace
 
 CardEventHandler::CardEventHandler(const Settings& settings, CardHolder& holder,
-                                   std::atomic<std::int32_t>& outputAllowed, CardEventHost& host,
-                                   HolderValidation& validation)
+                                   std::atomic<std::int32_t>& outputAllowed, CardEventView& view,
+                                   CardEventControl& control, HolderValidation& validation)
     : m_settings(settings)
     , m_holder(holder)
     , m_outputAllowed(outputAllowed)
-    , m_host(host)
+    , m_view(view)
+    , m_control(control)
     , m_validation(validation)
 {
 }
 
 void CardEventHandler::handle(int code, const std::string* notice)
 {
-    m_host.keepFocusAway();
-    m_host.placeInfoWindow();
-    m_host.placeMessageTip();
+    m_control.keepFocusAway();
+    m_view.placeInfoWindow();
+    m_view.placeMessageTip();
     switch (code) {
     case Code(CardEvent::CARD_EVT_READ):
         handleNewCard();
@@ -46,20 +48,20 @@ void CardEventHandler::handle(int code, const std::string* notice)
         showInfoWindowIfWanted();
         break;
     case Code(CardEvent::CARD_EVT_NOTICE):
-        m_host.showMessageTip(notice ? std::string_view(*notice) : StatusText(m_holder.State));
+        m_view.showMessageTip(notice ? std::string_view(*notice) : StatusText(m_holder.State));
         return;
     case Code(CardEvent::CARD_EVT_RECONNECT):
         m_validation.reconnectRequested();
         return;
     case Code(CardEvent::CARD_EVT_HOLD):
-        m_host.setHold(true);
+        m_control.setHold(true);
         break;
     case Code(CardEvent::CARD_EVT_RELEASE):
-        m_host.setHold(false);
+        m_control.setHold(false);
         break;
     case Code(CardEvent::CARD_EVT_BARCODE):
-        m_host.raiseMessageTip();
-        m_host.showMessageTip(kUpdateBarcode);
+        m_view.raiseMessageTip();
+        m_view.showMessageTip(kUpdateBarcode);
         return;
     default:
         break;
@@ -78,15 +80,15 @@ void CardEventHandler::handleNewCard()
         m_outputAllowed = m_holder.State == HolderStatus::Normal ? 1 : 0;
     }
     chooseIdentifier();
-    m_host.fillInfoWindow(m_holder);
-    m_host.hideInfoWindow();
+    m_view.fillInfoWindow(m_holder);
+    m_view.hideInfoWindow();
     showInfoWindowIfWanted();
 }
 
 void CardEventHandler::showInfoWindowIfWanted()
 {
     if (m_settings.Show)
-        m_host.showInfoWindow();
+        m_view.showInfoWindow();
 }
 
 bool CardEventHandler::runLookup()
@@ -107,9 +109,9 @@ void CardEventHandler::chooseIdentifier()
 
 void CardEventHandler::commonEnd()
 {
-    m_host.raiseInfoWindow();
-    m_host.restartHideTimer(kHideAfterMs);
-    m_host.setHandled();
+    m_view.raiseInfoWindow();
+    m_view.restartHideTimer(kHideAfterMs);
+    m_control.setHandled();
 }
 
 } // namespace kavindo

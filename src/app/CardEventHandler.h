@@ -8,7 +8,8 @@
 
 namespace kavindo {
 
-class CardEventHost;
+class CardEventControl;
+class CardEventView;
 class HolderValidation;
 struct Settings;
 
@@ -21,7 +22,7 @@ public:
     static constexpr int kHideAfterMs = 3500;
 
     CardEventHandler(const Settings& settings, CardHolder& holder, std::atomic<std::int32_t>& outputAllowed,
-                     CardEventHost& host, HolderValidation& validation);
+                     CardEventView& view, CardEventControl& control, HolderValidation& validation);
 
     // notice: the text of a posted notice, when the sender gave its own copy;
     // without it a notice shows the holder's status text.
@@ -37,7 +38,8 @@ private:
     const Settings& m_settings;
     CardHolder& m_holder;
     std::atomic<std::int32_t>& m_outputAllowed;
-    CardEventHost& m_host;
+    CardEventView& m_view;
+    CardEventControl& m_control;
     HolderValidation& m_validation;
 };
 

@@ -1,22 +1,15 @@
 #include "gui/MainWindow.h"
 
+#include "app/CardEventHandler.h"
 #include "app/MonitorLibrary.h"
-#include "gui/MessageTip.h"
-#include "gui/InfoWindow.h"
-#include "platform/alsa/AlsaBeeper.h"
-#include "platform/x11/X11ForegroundGuard.h"
-#include "platform/x11/XTestKeyOutput.h"
-#include "gui/SettingsDialog.h"
-#include "core/LoadSettings.h"
 #include "core/SettingsFile.h"
 #include "gui/About.h"
-#include "app/CardEventHandler.h"
+#include "gui/InfoWindow.h"
 #include "gui/MainBitmap.h"
-#include "app/QtCardEventSink.h"
+#include "gui/MessageTip.h"
 #include "gui/SampleHolder.h"
-#include "app/UiCardEventSink.h"
+#include "gui/SettingsDialog.h"
 #include "lookup/WebServiceLibrary.h"
-#include "lookup/IdentityConnection.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,26 +29,27 @@ namespace {
 constexpr int kWindowSize = 48;
 constexpr double kOpacity = 153 / 255.0;
 constexpr int kTrayRetryMs = 2000;
-constexpr std::int32_t kSourceDatabase = 2;
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(Desktop desktop, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
-    , m_beeper(std::make_shared<AlsaBeeper>())
-    , m_keys(std::make_shared<XTestKeyOutput>())
     , m_tip(new MessageTip(this))
-    , m_info(new InfoWindow(m_settings, *m_beeper, this))
-    , m_sorvane(std::make_unique<WebServiceLibrary>())
-    , m_connection(std::make_unique<IdentityConnection>(*m_tip))
-    , m_guard(new X11ForegroundGuard(this))
+    , m_controller(std::move(desktop), *this, *m_tip, this)
+    , m_info(new InfoWindow(m_controller.settings(), *m_controller.desktop().speaker, this))
 {
     setWindowTitle(QStringLiteral("Kavindo"));
     setWindowIcon(QIcon(MainBitmap(64)));
     setFixedSize(kWindowSize, kWindowSize);
-    if (!m_sorvane->loaded())
+    if (!m_controller.webServiceLoaded())
         QMessageBox::warning(nullptr, QStringLiteral("Kavindo"), QString::fromUtf8(kMessageSorvaneLoadFailed.data()));
-    bindMonitor();
+    // A missing monitor library is no reason to stop: the program runs without
+    // automatic deduction.
+    if (!m_controller.monitor().loaded()) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kavindo"),
+                        QString::fromUtf8(kMessageTarvikLoadFailed.data()), QMessageBox::Ok);
+        box.exec();
+    }
 
     // The log-in's "配置" opens the settings dialog itself; what it saves is
     // loaded after the log-in.
@@ -71,7 +65,8 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    stopReader();
+    // No card event may reach the windows while they are taken down.
+    m_controller.stopReader();
 }
 
 bool MainWindow::initialise()
@@ -89,16 +84,16 @@ bool MainWindow::initialise()
     loadSettings();
     if (!logInAtStartUp())
         return false;
-    if (m_settings.DBConfirm & kSourceDatabase)
-        m_connection->ConnectDatabase();
-    startReader();
-    setOutput(m_settings.AutoStartInput);
-    setAutoDeduct(m_settings.UseHook && m_settings.AutoHook);
+    m_controller.connectDatabase();
+    m_controller.startReader();
+    const Settings& settings = m_controller.settings();
+    setOutput(settings.AutoStartInput);
+    setAutoDeduct(settings.UseHook && settings.AutoHook);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.center() - rect().center());
     show();
-    if (m_settings.MinMain && !hideInTray())
+    if (settings.MinMain && !hideInTray())
         m_trayRetry.start(); // no tray host yet: use one as soon as it appears
     return true;
 }
@@ -130,61 +125,34 @@ void MainWindow::createMenu()
 // The window picker inside asks the monitor library for the controls it binds.
 bool MainWindow::runSettingsDialog()
 {
-    SettingsDialog dialog(m_bindings, m_locators, m_monitor.get(), this);
+    SettingsDialog dialog(m_controller.bindings(), m_controller.locators(), *m_controller.desktop().autoStart,
+                          &m_controller.monitor(), this);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void MainWindow::loadSettings()
 {
-    LoadSettings(m_settings, m_bindings);
-    if (m_settings.UseHook)
-        LoadBindingLocators(m_locators);
-    passBindingsToMonitor();
+    m_controller.loadSettings();
     refreshMenu();
 }
 
 void MainWindow::refreshMenu()
 {
-    m_hideAction->setChecked(m_settings.MinMain);
-    m_switchUserAction->setEnabled(m_settings.Login);
-    m_autoDeductAction->setEnabled(m_settings.UseHook);
-}
-
-bool MainWindow::startReader()
-{
-    m_sink = std::make_shared<QtCardEventSink>(
-        this, [this](int code, CardHolder& holder, const std::string* notice) { onCardEvent(code, holder, notice); });
-    ScanParams& params = m_reader.params();
-    params.Window = m_sink;
-    params.ClipboardOwner = m_sink;
-    params.Keys = m_keys;
-    params.Speaker = m_beeper;
-    params.settings = m_settings;
-    return StartReaderThread(m_reader) == 1;
-}
-
-void MainWindow::stopReader()
-{
-    // A reader thread waiting for this window must not keep it waiting in turn.
-    if (m_sink)
-        m_sink->cancel();
-    StopReaderThread(m_reader);
+    const Settings& settings = m_controller.settings();
+    m_hideAction->setChecked(settings.MinMain);
+    m_switchUserAction->setEnabled(settings.Login);
+    m_autoDeductAction->setEnabled(settings.UseHook);
 }
 
 void MainWindow::toggleOutput()
 {
-    setOutput(m_reader.params().PauseEvent->isSet());
+    setOutput(!m_controller.outputOn());
 }
 
 void MainWindow::setOutput(bool on)
 {
-    ManualResetEvent& pause = *m_reader.params().PauseEvent;
-    if (on)
-        pause.reset();
-    else
-        pause.set();
-    m_outputAction->setChecked(!pause.isSet());
-    m_beeper->beep(kToggleBeepHz, kToggleBeepMs);
+    m_controller.setOutput(on);
+    m_outputAction->setChecked(m_controller.outputOn());
 }
 
 bool MainWindow::trayIconVisible() const
@@ -239,14 +207,10 @@ void MainWindow::openSettings()
         return;
     m_dialogBusy = true;
     // No card is read while the dialog is open; afterwards output is as it was.
-    const bool wasPaused = m_reader.params().PauseEvent->isSet();
-    m_reader.params().PauseEvent->set();
-
+    const bool wasPaused = m_controller.pauseReading();
     if (runSettingsDialog())
         applySavedSettings();
-
-    if (m_reader.running() && !wasPaused)
-        m_reader.params().PauseEvent->reset();
+    m_controller.resumeReading(wasPaused);
     m_dialogBusy = false;
 }
 
@@ -254,16 +218,14 @@ void MainWindow::openSettings()
 void MainWindow::applySavedSettings()
 {
     m_tip->hideTip();
-    stopReader();
-    loadSettings();
-    if (m_settings.DBConfirm & kSourceDatabase)
-        m_connection->ConnectDatabase();
-    startReader();
+    m_controller.reloadSettings();
+    refreshMenu();
     // Automatic deduction follows the saved USEHOOK: on with it, off and the
     // monitor stopped without it.
-    setAutoDeduct(m_settings.UseHook);
-    if (!m_settings.UseHook)
-        m_monitor->StopHook();
+    const bool useHook = m_controller.settings().UseHook;
+    setAutoDeduct(useHook);
+    if (!useHook)
+        m_controller.monitor().StopHook();
 }
 
 void MainWindow::showSample()
@@ -281,9 +243,7 @@ void MainWindow::shutdown()
     m_shuttingDown = true;
     m_trayRetry.stop();
     m_tray->hide();
-    stopReader();
-    stopMonitor();
-    m_connection->Close();
+    m_controller.shutdown();
     WriteSetting(kSectionAutoInput, "MinMain", m_minMain ? "TRUE" : "");
     QApplication::quit();
 }

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "app/CardEventView.h"
+#include "app/ScanController.h"
 #include "gui/SettingsDialogOpener.h"
-#include "reader/ReaderThread.h"
-#include "core/ButtonBinding.h"
-#include "core/ControlLocator.h"
-#include "core/Settings.h"
-#include "app/CardEventHost.h"
+#include "platform/Desktop.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
-#include <memory>
-#include <string>
+#include <string_view>
 
 class QAction;
 class QMenu;
@@ -20,32 +17,23 @@ class QSystemTrayIcon;
 
 namespace kavindo {
 
-class Beeper;
 class DeductionDialog;
 class MessageTip;
-class MonitorLibrary;
-class WebServiceLibrary;
 class InfoWindow;
-class IdentityConnection;
-class KeyOutput;
-class QtCardEventSink;
-class UiCardEventSink;
-class X11ForegroundGuard;
 
 // The program's main window: a small translucent picture the user can drag
-// around, the command menu behind it and behind the tray icon, the receiver of
-// the reader thread's card events, and the owner of everything that lives as
-// long as the program.
-class MainWindow : public QWidget, private CardEventHost {
+// around, the command menu behind it and behind the tray icon, and the windows
+// a card is shown in. The controller it holds does the work.
+class MainWindow : public QWidget, private CardEventView {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(Desktop desktop, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Start-up after construction; false when the program is to end at once.
     bool initialise();
 
-    const Settings& settings() const { return m_settings; }
+    const Settings& settings() const { return m_controller.settings(); }
     bool hiddenInTray() const { return m_minMain; }
     bool trayIconVisible() const;
     // The card number of the operator who logged in last; -1 while nobody has.
@@ -54,10 +42,6 @@ public:
     // How the log-in opens the settings dialog (its "配置" button, and the
     // start-up while the log-in settings are missing). Set before initialise().
     void setSettingsDialog(SettingsDialogOpener open) { m_openSettings = std::move(open); }
-
-    // A card event from the reader thread or the deduction dialog, with the
-    // holder it concerns, completed here.
-    void onCardEvent(int code, CardHolder& holder, const std::string* notice);
 
 public slots:
     void toggleOutput();
@@ -77,17 +61,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The tone of every switch of the menu.
-    static constexpr int kToggleBeepHz = 800;
-    static constexpr int kToggleBeepMs = 350;
-
     void createMenu();
     void refreshMenu();
     void loadSettings();
     bool runSettingsDialog();
     bool logInAtStartUp();
-    bool startReader();
-    void stopReader();
     void setOutput(bool on);
     void applySavedSettings();
     bool hideInTray();
@@ -95,13 +73,9 @@ private:
     void showAbout();
     void showSample();
     void createDeductionDialog();
-    void bindMonitor();
-    void passBindingsToMonitor();
     void setAutoDeduct(bool on);
-    void stopMonitor();
 
-    // What the card-event handler does to the windows and the reader thread.
-    void keepFocusAway() override;
+    // What the card-event handler does to the windows.
     void placeInfoWindow() override;
     void fillInfoWindow(const CardHolder& holder) override;
     void hideInfoWindow() override;
@@ -112,28 +86,12 @@ private:
     void showMessageTip(std::string_view text) override;
     void raiseMessageTip() override;
     void hideMessageTip() override;
-    void setHold(bool hold) override;
-    void setHandled() override;
 
-    Settings m_settings;
-    ButtonBindings m_bindings{};
-    BindingLocators m_locators{};
-    std::shared_ptr<Beeper> m_beeper;
-    std::shared_ptr<KeyOutput> m_keys;
     MessageTip* m_tip;
+    ScanController m_controller;
     InfoWindow* m_info;
-    std::unique_ptr<WebServiceLibrary> m_sorvane;
-    std::unique_ptr<IdentityConnection> m_connection;
-    ReaderThread m_reader;
-    std::shared_ptr<QtCardEventSink> m_sink;
-    X11ForegroundGuard* m_guard;
-    std::unique_ptr<UiCardEventSink> m_dialogEvents;
     DeductionDialog* m_hookDialog = nullptr;
-    std::unique_ptr<MonitorLibrary> m_monitor;
     QAction* m_autoDeductAction = nullptr;
-    // Automatic deduction is on. Only this thread switches it, so a flag does
-    // what a waitable event would.
-    bool m_deductRunning = false;
     QTimer m_hideInfoTimer;
     QTimer m_trayRetry;
     QMenu* m_menu = nullptr;

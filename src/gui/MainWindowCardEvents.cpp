@@ -1,27 +1,10 @@
-// The main window as the card-event handler sees it: the windows it shows and the reader thread it releases.
+// The main window as the card-event handler sees it: the windows a card is shown in.
 #include "gui/MainWindow.h"
 
-#include "gui/MessageTip.h"
 #include "gui/InfoWindow.h"
-#include "platform/x11/X11ForegroundGuard.h"
-#include "app/CardEventHandler.h"
-#include "app/LookupValidation.h"
-#include "lookup/WebServiceLibrary.h"
-#include "lookup/IdentityConnection.h"
+#include "gui/MessageTip.h"
 
 namespace kavindo {
-
-void MainWindow::onCardEvent(int code, CardHolder& holder, const std::string* notice)
-{
-    LookupValidation validation(*m_connection, *m_sorvane, m_settings, holder, m_reader.params().OutputAllowed,
-                                *m_beeper);
-    CardEventHandler(m_settings, holder, m_reader.params().OutputAllowed, *this, validation).handle(code, notice);
-}
-
-void MainWindow::keepFocusAway()
-{
-    m_guard->keepFocusAway();
-}
 
 void MainWindow::placeInfoWindow()
 {
@@ -72,20 +55,6 @@ void MainWindow::raiseMessageTip()
 void MainWindow::hideMessageTip()
 {
     m_tip->hideTip();
-}
-
-void MainWindow::setHold(bool hold)
-{
-    ManualResetEvent& event = *m_reader.params().HoldEvent;
-    if (hold)
-        event.set();
-    else
-        event.reset();
-}
-
-void MainWindow::setHandled()
-{
-    m_reader.params().HandledEvent->set();
 }
 
 } // namespace kavindo

@@ -7,21 +7,20 @@
 
 #include <QSystemTrayIcon>
 
-#include <chrono>
-
 namespace kavindo {
 
 // With LOGIN set nobody works without an operator: false when the operator
 // chose to leave instead, and the program has been shut down.
 bool MainWindow::logInAtStartUp()
 {
-    if (!m_settings.Login)
+    const Settings& settings = m_controller.settings();
+    if (!settings.Login)
         return true;
     CheckLoginSettings(nullptr, m_openSettings);
     LogInDialog dialog(nullptr, m_openSettings);
     if (dialog.exec() != QDialog::Accepted) {
         // The window has not been hidden or shown yet: what the user chose stays.
-        m_minMain = m_settings.MinMain;
+        m_minMain = settings.MinMain;
         shutdown();
         return false;
     }
@@ -35,11 +34,8 @@ bool MainWindow::logInAtStartUp()
 void MainWindow::switchUser()
 {
     CardHolder none; // hold and release concern no card
-    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), none, nullptr);
-    ManualResetEvent& pause = *m_reader.params().PauseEvent;
-    const bool wasPaused = pause.wait(std::chrono::milliseconds(10));
-    if (m_reader.running() && !wasPaused)
-        pause.set();
+    m_controller.handleCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), none, nullptr);
+    const bool wasPaused = m_controller.pauseReading();
 
     LogInDialog dialog(this, m_openSettings);
     const bool done = dialog.exec() == QDialog::Accepted;
@@ -47,14 +43,9 @@ void MainWindow::switchUser()
         m_operatorCardNo = dialog.cardNo();
     m_tray->setToolTip(QString::fromUtf8(done ? kTipSwitchUserDone.data() : kTipSwitchUserFailed.data()));
 
-    if (m_reader.running()) {
-        if (wasPaused)
-            pause.set();
-        else
-            pause.reset();
-    }
-    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_HOLD), none, nullptr);
-    onCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), none, nullptr);
+    m_controller.resumeReading(wasPaused);
+    m_controller.handleCardEvent(static_cast<int>(CardEvent::CARD_EVT_HOLD), none, nullptr);
+    m_controller.handleCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), none, nullptr);
 }
 
 } // namespace kavindo

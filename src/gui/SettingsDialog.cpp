@@ -53,10 +53,12 @@ void SetActiveColour(QWidget* widget, QPalette::ColorRole role, const QColor& co
 
 } // namespace
 
-SettingsDialog::SettingsDialog(ButtonBindings& bindings, BindingLocators& locators, ControlPicker* picker, QWidget* parent)
+SettingsDialog::SettingsDialog(ButtonBindings& bindings, BindingLocators& locators, AutoStartEntry& autoStart,
+                               ControlPicker* picker, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_bindings(bindings)
     , m_locators(locators)
+    , m_autoStart(autoStart)
     , m_picker(picker)
 {
     setWindowTitle(QStringLiteral("参数设置"));

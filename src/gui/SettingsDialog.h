@@ -3,6 +3,7 @@
 #include "core/ButtonBinding.h"
 #include "core/ControlLocator.h"
 #include "core/ControlPicker.h"
+#include "platform/AutoStartEntry.h"
 #include "gui/EditValidator.h"
 #include "gui/SetupColourKeys.h"
 
@@ -35,8 +36,9 @@ public:
     // from the file, the window picker changes them at once, and saving with
     // "启用监控" ticked writes them. picker finds the controls of another
     // program; without one the picker only says that it cannot pick.
-    SettingsDialog(ButtonBindings& bindings, BindingLocators& locators, ControlPicker* picker = nullptr,
-              QWidget* parent = nullptr);
+    // autoStart: what "系统启动后自动运行" switches.
+    SettingsDialog(ButtonBindings& bindings, BindingLocators& locators, AutoStartEntry& autoStart,
+                   ControlPicker* picker = nullptr, QWidget* parent = nullptr);
 
     static QString controlName(int id);
 
@@ -112,6 +114,7 @@ private:
 
     ButtonBindings& m_bindings;
     BindingLocators& m_locators;
+    AutoStartEntry& m_autoStart;
     ControlPicker* m_picker = nullptr;
     int m_pickTarget = 0; // the field a drag started on, 0 when none is under way
     std::unordered_map<int, QWidget*> m_controls;

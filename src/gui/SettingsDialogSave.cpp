@@ -1,6 +1,5 @@
 #include "gui/SettingsDialog.h"
 
-#include "platform/xdg/AutoStart.h"
 #include "core/ScrambleText.h"
 #include "core/SettingsFile.h"
 #include "gui/SetupControlIds.h"
@@ -89,7 +88,7 @@ void SettingsDialog::accept()
         QMessageBox::warning(this, kMessageTitle,
                              QStringLiteral("其余设置已保存，但“系统启动后自动运行”未能更改：无法写入“%1”"
                                             "（需要管理员权限）。")
-                                 .arg(QString::fromStdString(AutoStartEntryPath())));
+                                 .arg(QString::fromStdString(m_autoStart.location())));
     }
     QDialog::accept();
 }
@@ -132,8 +131,8 @@ bool SettingsDialog::writeAll(bool& autoStartChanged)
 {
     SettingsWriter w;
     const bool autoStart = check(kAutoStart)->isChecked();
-    autoStartChanged = autoStart ? RegisterAutoStart(QCoreApplication::applicationFilePath().toStdString())
-                                 : RemoveAutoStart();
+    autoStartChanged = autoStart ? m_autoStart.enable(QCoreApplication::applicationFilePath().toStdString())
+                                 : m_autoStart.disable();
     if (autoStartChanged)
         w.put("AutoStart", autoStart ? "1" : "0");
 

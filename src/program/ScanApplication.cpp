@@ -1,8 +1,9 @@
 #include "program/ScanApplication.h"
 
-#include "platform/posix/SingleInstanceLock.h"
-#include "platform/alsa/AlsaBeeper.h"
 #include "gui/MainWindow.h"
+#include "platform/alsa/AlsaBeeper.h"
+#include "platform/native/NativeDesktop.h"
+#include "platform/posix/SingleInstanceLock.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,8 +24,8 @@ int ScanApplication::run(int argc, char* argv[])
         return 1;
     }
 
-    MainWindow dialog;
-    if (!dialog.initialise())
+    MainWindow window(NativeDesktop());
+    if (!window.initialise())
         return 0;
     return QApplication::exec();
 }

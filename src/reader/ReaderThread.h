@@ -9,11 +9,11 @@
 
 namespace kavindo {
 
-// The main window's reader thread and the block it works from. At most one
+// The program's reader thread and the block it works from. At most one
 // thread runs at a time.
 //
 // A thread that does not stop within 2500 ms (stuck in the reader library) is
-// abandoned: it keeps its block, events and devices alive, and the main window
+// abandoned: it keeps its block, events and devices alive, and the program
 // goes on with a fresh copy of the block, so nothing it still reads is changed
 // or freed under it. Take params() afresh after every stop for that reason.
 class ReaderThread {
@@ -24,6 +24,7 @@ public:
     ReaderThread& operator=(const ReaderThread&) = delete;
 
     ScanParams& params() { return *m_params; }
+    const ScanParams& params() const { return *m_params; }
     bool running() const { return m_thread.joinable(); }
 
 private:

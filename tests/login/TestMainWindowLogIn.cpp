@@ -4,6 +4,7 @@
 #include "login/ModalWatcher.h"
 #include "login/StaffDatabase.h"
 #include "gui/MainWindow.h"
+#include "platform/native/NativeDesktop.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -73,7 +74,7 @@ TEST_F(MainWindowLogInTest, MissingLogInSettingsAskForTheSettingsDialogUntilSave
     WriteSetting(kSectionAutoInput, "SERVER", "");
     int opened = 0;
     logInAs(std::pair{"1001", "right-pass"});
-    MainWindow window;
+    MainWindow window(NativeDesktop());
     window.setSettingsDialog([&] {
         m_events.push_back("settings dialog");
         if (++opened < 3)
@@ -92,7 +93,7 @@ TEST_F(MainWindowLogInTest, WithoutSettingsDialogTheMessageLeadsToTheLogIn)
 {
     WriteSetting(kSectionAutoInput, "CODE", "");
     logInAs(std::nullopt);
-    MainWindow window;
+    MainWindow window(NativeDesktop());
     window.setSettingsDialog({});
     EXPECT_FALSE(window.initialise());
     EXPECT_EQ(m_events, (std::vector<std::string>{kSettingsMissing, "dialog LogInDialog"}));
@@ -107,7 +108,7 @@ TEST_F(MainWindowLogInTest, CancelAtStartUpEndsTheProgramAndWritesMinMain)
         SCOPED_TRACE(stored);
         WriteSetting(kSectionAutoInput, "MinMain", stored);
         logInAs(std::nullopt);
-        MainWindow window;
+        MainWindow window(NativeDesktop());
         EXPECT_FALSE(window.initialise());
         EXPECT_EQ(window.operatorCardNo(), -1);
         EXPECT_EQ(ReadSetting(kSectionAutoInput, "MinMain"), written);
@@ -120,7 +121,7 @@ TEST_F(MainWindowLogInTest, SwitchUserCommandEnabledExactlyWithLogIn)
         SCOPED_TRACE(login);
         WriteSetting(kSectionAutoInput, "LOGIN", login ? "true" : "");
         logInAs(std::pair{"1001", "right-pass"});
-        MainWindow window;
+        MainWindow window(NativeDesktop());
         ASSERT_TRUE(window.initialise());
         EXPECT_EQ(Command(window, "切换用户")->isEnabled(), login);
         EXPECT_EQ(window.operatorCardNo(), login ? 70001 : -1);
@@ -136,7 +137,7 @@ TEST_F(MainWindowLogInTest, SwitchUserChangesTheTrayTipAndLeavesTheReaderAsItWas
         SCOPED_TRACE(outputOn);
         WriteSetting(kSectionAutoInput, "AutoStartInput", outputOn ? "1" : "0");
         logInAs(std::pair{"1001", "right-pass"});
-        MainWindow window;
+        MainWindow window(NativeDesktop());
         ASSERT_TRUE(window.initialise());
         QAction* output = Command(window, "输出信息");
         ASSERT_EQ(output->isChecked(), outputOn);

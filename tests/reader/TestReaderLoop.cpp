@@ -81,7 +81,7 @@ TEST_F(ReaderLoopTest, PauseStopsPolling)
 TEST_F(ReaderLoopTest, ChangedPortReopensTheReaderWithinACycle)
 {
     place(card());
-    m_onEvent = [this, changed = false](CardEvent event, CardHolder& holder) mutable {
+    m_onEvent = [this, changed = false](CardEvent event, CardHolder&) mutable {
         // The window changes the port while the reader thread waits for it.
         if (event == CardEvent::CARD_EVT_SAME && !changed) {
             m_thread.params().settings.IDXComm = 3;

@@ -4,6 +4,7 @@
 #include "core/ScrambleText.h"
 #include "core/SettingsFile.h"
 #include "core/SiteKeys.h"
+#include "platform/xdg/XdgAutoStartEntry.h"
 #include "support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -24,11 +25,12 @@ protected:
     ScopedEnv m_autoStartEnv{"KAVINDO_AUTOSTART_DIR", m_autoStartDir.path().string()};
     ButtonBindings m_bindings{};
     BindingLocators m_locators{};
+    XdgAutoStartEntry m_autoStart;
     std::unique_ptr<SettingsDialog> m_dlg;
 
     SettingsDialog& open(ControlPicker* picker = nullptr)
     {
-        m_dlg = std::make_unique<SettingsDialog>(m_bindings, m_locators, picker);
+        m_dlg = std::make_unique<SettingsDialog>(m_bindings, m_locators, m_autoStart, picker);
         m_dlg->show();
         return *m_dlg;
     }

@@ -2,7 +2,8 @@
 
 #include "core/Settings.h"
 #include "core/CardEventSink.h"
-#include "app/CardEventHost.h"
+#include "app/CardEventControl.h"
+#include "app/CardEventView.h"
 #include "app/HolderValidation.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ constexpr int Code(CardEvent event)
 }
 
 // Records what the handler does to the windows and the reader thread.
-class RecordingHost : public CardEventHost {
+class RecordingHost : public CardEventView, public CardEventControl {
 public:
     std::vector<std::string> calls;
 
@@ -72,7 +73,7 @@ struct Fixture {
     std::atomic<std::int32_t> outputAllowed{0};
     RecordingHost host;
     ScriptedValidation validation;
-    CardEventHandler handler{settings, holder, outputAllowed, host, validation};
+    CardEventHandler handler{settings, holder, outputAllowed, host, host, validation};
 };
 
 struct DecisionCase {

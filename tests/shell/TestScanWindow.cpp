@@ -5,6 +5,7 @@
 #include "gui/SettingsDialog.h"
 #include "core/SettingsFile.h"
 #include "gui/MainWindow.h"
+#include "platform/native/NativeDesktop.h"
 #include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
@@ -109,7 +110,7 @@ protected:
 
 TEST_F(ScanWindowTest, CardIsTypedIntoTheFocusedApplicationUntilOutputIsSwitchedOff)
 {
-    MainWindow window;
+    MainWindow window(NativeDesktop());
     ASSERT_TRUE(window.initialise());
     place("S2026001");
     EXPECT_TRUE(Eventually([&] { return typed().find("S2026001\n") != std::string::npos; })) << typed();
@@ -136,7 +137,7 @@ TEST_F(ScanWindowTest, IdentityDatabaseDecidesWhoIsTyped)
               "[AUTOINPUT]\nAutoStartInput=1\nAutoAddEnter=1\nIDType=1\nSHOW=true\nDisplayPhoto=1\nDBConfirm=6\n"
               "DBDriver=SQLite3\nDBServerName=localhost\nDBUSER=E1BF95E3\nDBPWD=E1BF95E3\nDatabase="
                   + database + "\n");
-    MainWindow window;
+    MainWindow window(NativeDesktop());
     ASSERT_TRUE(window.initialise());
 
     // 李四 is reported lost in the database although the card itself is fine.
@@ -157,7 +158,7 @@ TEST_F(ScanWindowTest, IdentityDatabaseDecidesWhoIsTyped)
 
 TEST_F(ScanWindowTest, SavedSettingsApplyToTheNextCardWithoutARestart)
 {
-    MainWindow window;
+    MainWindow window(NativeDesktop());
     ASSERT_TRUE(window.initialise());
     place("S2026001");
     ASSERT_TRUE(Eventually([&] { return typed().find("S2026001\n") != std::string::npos; })) << typed();
@@ -185,7 +186,7 @@ TEST_F(ScanWindowTest, SavedSettingsApplyToTheNextCardWithoutARestart)
 TEST_F(ScanWindowTest, HidingNeedsATrayHostAndExitRemembersIt)
 {
     {
-        MainWindow window;
+        MainWindow window(NativeDesktop());
         ASSERT_TRUE(window.initialise());
         window.toggleHidden();
         EXPECT_FALSE(window.hiddenInTray()) << "hidden without a tray to come back from";
@@ -195,7 +196,7 @@ TEST_F(ScanWindowTest, HidingNeedsATrayHostAndExitRemembersIt)
     }
     startTrayHost();
     {
-        MainWindow window;
+        MainWindow window(NativeDesktop());
         ASSERT_TRUE(window.initialise());
         window.toggleHidden();
         EXPECT_TRUE(window.hiddenInTray());
@@ -204,7 +205,7 @@ TEST_F(ScanWindowTest, HidingNeedsATrayHostAndExitRemembersIt)
         EXPECT_FALSE(window.trayIconVisible());
         EXPECT_EQ(ReadSetting(kSectionAutoInput, "MinMain"), "TRUE");
     }
-    MainWindow restarted;
+    MainWindow restarted(NativeDesktop());
     ASSERT_TRUE(restarted.initialise());
     EXPECT_TRUE(restarted.hiddenInTray()) << "MinMain starts hidden in the tray";
     EXPECT_TRUE(restarted.trayIconVisible());

@@ -6,14 +6,11 @@
 
 namespace kavindo {
 
-// What the card-event handler does to the windows and to the waiting reader
-// thread. The main window implements it; tests record the calls.
-class CardEventHost {
+// What the card-event handler does to the windows. The main window implements
+// it; tests record the calls.
+class CardEventView {
 public:
-    virtual ~CardEventHost() = default;
-
-    // Makes sure typed keys go to the application the user works in, not to us.
-    virtual void keepFocusAway() = 0;
+    virtual ~CardEventView() = default;
 
     virtual void placeInfoWindow() = 0;
     virtual void fillInfoWindow(const CardHolder& holder) = 0;
@@ -27,10 +24,6 @@ public:
     virtual void showMessageTip(std::string_view text) = 0;
     virtual void raiseMessageTip() = 0;
     virtual void hideMessageTip() = 0;
-
-    virtual void setHold(bool hold) = 0;
-    // Lets the reader thread go on with the card it sent.
-    virtual void setHandled() = 0;
 };
 
 } // namespace kavindo

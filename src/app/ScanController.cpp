@@ -1,0 +1,184 @@
+#include "app/ScanController.h"
+
+#include "app/CardEventHandler.h"
+#include "app/LookupValidation.h"
+#include "app/MonitorLibrary.h"
+#include "app/QtCardEventSink.h"
+#include "app/UiCardEventSink.h"
+#include "core/LoadSettings.h"
+#include "lookup/IdentityConnection.h"
+#include "lookup/WebServiceLibrary.h"
+
+namespace kavindo {
+
+namespace {
+
+constexpr std::int32_t kSourceDatabase = 2;
+
+} // namespace
+
+ScanController::ScanController(Desktop desktop, CardEventView& view, NoticeDisplay& notices, QObject* window)
+    : m_desktop(std::move(desktop))
+    , m_view(view)
+    , m_window(window)
+    , m_webService(std::make_unique<WebServiceLibrary>())
+    , m_connection(std::make_unique<IdentityConnection>(notices))
+    , m_monitor(std::make_unique<MonitorLibrary>())
+    , m_dialogEvents(std::make_unique<UiCardEventSink>(
+          window, [this](int code, CardHolder& holder, const std::string* notice) {
+              handleCardEvent(code, holder, notice);
+          }))
+{
+}
+
+ScanController::~ScanController()
+{
+    stopReader();
+}
+
+bool ScanController::webServiceLoaded() const
+{
+    return m_webService->loaded();
+}
+
+CardEventSink& ScanController::dialogEvents()
+{
+    return *m_dialogEvents;
+}
+
+void ScanController::loadSettings()
+{
+    LoadSettings(m_settings, m_bindings);
+    if (m_settings.UseHook)
+        LoadBindingLocators(m_locators);
+    passBindingsToMonitor();
+}
+
+// The library copies what it is given: it sees the bindings as they were at
+// the last settings load, never half of a reload.
+void ScanController::passBindingsToMonitor()
+{
+    if (!m_settings.UseHook)
+        return;
+    m_monitor->SetTarget(m_bindings);
+    m_monitor->SetLocators(m_locators);
+}
+
+void ScanController::connectDatabase()
+{
+    if (m_settings.DBConfirm & kSourceDatabase)
+        m_connection->ConnectDatabase();
+}
+
+bool ScanController::startReader()
+{
+    m_sink = std::make_shared<QtCardEventSink>(
+        m_window, [this](int code, CardHolder& holder, const std::string* notice) {
+            handleCardEvent(code, holder, notice);
+        });
+    ScanParams& params = m_reader.params();
+    params.Window = m_sink;
+    params.ClipboardOwner = m_sink;
+    params.Keys = m_desktop.keys;
+    params.Speaker = m_desktop.speaker;
+    params.settings = m_settings;
+    return StartReaderThread(m_reader) == 1;
+}
+
+void ScanController::stopReader()
+{
+    // A reader thread waiting for the window must not keep it waiting in turn.
+    if (m_sink)
+        m_sink->cancel();
+    StopReaderThread(m_reader);
+}
+
+void ScanController::reloadSettings()
+{
+    stopReader();
+    loadSettings();
+    connectDatabase();
+    startReader();
+}
+
+void ScanController::setOutput(bool on)
+{
+    ManualResetEvent& pause = *m_reader.params().PauseEvent;
+    if (on)
+        pause.reset();
+    else
+        pause.set();
+    m_desktop.speaker->beep(kToggleBeepHz, kToggleBeepMs);
+}
+
+bool ScanController::outputOn() const
+{
+    return !m_reader.params().PauseEvent->isSet();
+}
+
+bool ScanController::pauseReading()
+{
+    ManualResetEvent& pause = *m_reader.params().PauseEvent;
+    const bool wasPaused = pause.isSet();
+    pause.set();
+    return wasPaused;
+}
+
+// A restart while paused (after the settings dialog) begins paused: only
+// reading that ran before is resumed.
+void ScanController::resumeReading(bool wasPaused)
+{
+    if (m_reader.running() && !wasPaused)
+        m_reader.params().PauseEvent->reset();
+}
+
+bool ScanController::setAutoDeduct(bool on, QObject* receiver)
+{
+    if (on && !m_deductRunning && m_monitor->StartHook(receiver) != 0) {
+        m_deductRunning = true;
+        m_desktop.speaker->beep(kToggleBeepHz, kToggleBeepMs);
+        m_monitor->ContinueHook();
+    } else if (!on) {
+        m_monitor->PauseHook();
+        m_deductRunning = false;
+        m_desktop.speaker->beep(kToggleBeepHz, kToggleBeepMs);
+    }
+    return m_deductRunning;
+}
+
+void ScanController::shutdown()
+{
+    stopReader();
+    if (m_settings.UseHook)
+        m_monitor->StopHook();
+    m_connection->Close();
+}
+
+void ScanController::handleCardEvent(int code, CardHolder& holder, const std::string* notice)
+{
+    LookupValidation validation(*m_connection, *m_webService, m_settings, holder, m_reader.params().OutputAllowed,
+                                *m_desktop.speaker);
+    CardEventHandler(m_settings, holder, m_reader.params().OutputAllowed, m_view, *this, validation)
+        .handle(code, notice);
+}
+
+void ScanController::keepFocusAway()
+{
+    m_desktop.focus->keepFocusAway();
+}
+
+void ScanController::setHold(bool hold)
+{
+    ManualResetEvent& event = *m_reader.params().HoldEvent;
+    if (hold)
+        event.set();
+    else
+        event.reset();
+}
+
+void ScanController::setHandled()
+{
+    m_reader.params().HandledEvent->set();
+}
+
+} // namespace kavindo

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/CardEventControl.h"
+#include "core/ButtonBinding.h"
+#include "core/ControlLocator.h"
+#include "core/Settings.h"
+#include "platform/Desktop.h"
+#include "reader/ReaderThread.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+class QObject;
+
+namespace kavindo {
+
+class CardEventSink;
+class CardEventView;
+class IdentityConnection;
+class MonitorLibrary;
+class NoticeDisplay;
+class QtCardEventSink;
+class UiCardEventSink;
+class WebServiceLibrary;
+struct CardHolder;
+
+// The program without its windows. It owns the settings in use, the reader
+// thread, the identity database connection, the web-service and monitor
+// libraries and the desktop's backends, and handles every card event (from the
+// reader thread and from the deduction dialog) on the window's thread. What a
+// card shows goes to the windows through a CardEventView.
+class ScanController : private CardEventControl {
+public:
+    // window: the object on the UI thread through which card events arrive;
+    // notices: where the identity database reports its connection failures.
+    ScanController(Desktop desktop, CardEventView& view, NoticeDisplay& notices, QObject* window);
+    ~ScanController() override;
+    ScanController(const ScanController&) = delete;
+    ScanController& operator=(const ScanController&) = delete;
+
+    const Settings& settings() const { return m_settings; }
+    ButtonBindings& bindings() { return m_bindings; }
+    BindingLocators& locators() { return m_locators; }
+    const Desktop& desktop() const { return m_desktop; }
+    bool webServiceLoaded() const;
+    MonitorLibrary& monitor() { return *m_monitor; }
+    IdentityConnection& connection() { return *m_connection; }
+    // Where the deduction dialog sends its card events.
+    CardEventSink& dialogEvents();
+    // Whether the reader is open, as every later reader thread keeps it.
+    std::shared_ptr<const std::atomic<bool>> readerOpened() { return m_reader.params().ReaderOpened; }
+
+    // Reads the settings file; the monitor gets the bindings read.
+    void loadSettings();
+    // Connects to the identity database when the settings look cards up there.
+    void connectDatabase();
+    bool startReader();
+    void stopReader();
+    // The settings dialog only wrote the file: reads it and restarts the
+    // reader thread on it.
+    void reloadSettings();
+
+    // Typing of identifiers on or off, with the tone of a switch.
+    void setOutput(bool on);
+    bool outputOn() const;
+    // Stops card reading while a dialog is up; resumeReading puts it back as
+    // pauseReading found it.
+    bool pauseReading();
+    void resumeReading(bool wasPaused);
+
+    // Automatic deduction: presses of bound buttons reach receiver while it is
+    // on. Switching on fails when the monitor cannot watch. Returns whether it is on.
+    bool setAutoDeduct(bool on, QObject* receiver);
+    bool autoDeductOn() const { return m_deductRunning; }
+
+    // Stops the reader thread and the monitor and closes the database.
+    void shutdown();
+
+    // One card event: a new card is looked up, decided on and shown; notices,
+    // hold and release go where they belong; the waiting reader thread is released.
+    void handleCardEvent(int code, CardHolder& holder, const std::string* notice);
+
+private:
+    // The tone of every switch of the menu.
+    static constexpr int kToggleBeepHz = 800;
+    static constexpr int kToggleBeepMs = 350;
+
+    void passBindingsToMonitor();
+    void keepFocusAway() override;
+    void setHold(bool hold) override;
+    void setHandled() override;
+
+    Desktop m_desktop;
+    CardEventView& m_view;
+    QObject* m_window;
+    Settings m_settings;
+    ButtonBindings m_bindings{};
+    BindingLocators m_locators{};
+    std::unique_ptr<WebServiceLibrary> m_webService;
+    std::unique_ptr<IdentityConnection> m_connection;
+    std::unique_ptr<MonitorLibrary> m_monitor;
+    ReaderThread m_reader;
+    std::shared_ptr<QtCardEventSink> m_sink;
+    std::unique_ptr<UiCardEventSink> m_dialogEvents;
+    // Automatic deduction is on. Only the window's thread switches it, so a
+    // flag does what a waitable event would.
+    bool m_deductRunning = false;
+};
+
+} // namespace kavindo
