@@ -21,7 +21,7 @@ LookupValidation::LookupValidation(IdentityConnection& connection, const WebServ
 
 bool LookupValidation::databaseConnected() const
 {
-    return m_connection.DBConnected() != 0;
+    return m_connection.DBConnected();
 }
 
 void LookupValidation::connectDatabase()

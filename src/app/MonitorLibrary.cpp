@@ -64,9 +64,9 @@ void MonitorLibrary::SetLocators(const BindingLocators& locators)
     m_setLocators(records.data(), static_cast<std::int32_t>(records.size()));
 }
 
-int MonitorLibrary::StartHook(QObject* receiver)
+bool MonitorLibrary::StartHook(QObject* receiver)
 {
-    return m_startHook && m_startHook(&MonitorLibrary::Notify, receiver) != 0 ? 1 : 0;
+    return m_startHook && m_startHook(&MonitorLibrary::Notify, receiver) != 0;
 }
 
 bool MonitorLibrary::PickControl(int x, int y, PickedControl& control, std::string& reason)

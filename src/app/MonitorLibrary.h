@@ -36,8 +36,8 @@ public:
     void SetTarget(const ButtonBindings& bindings);
     void SetLocators(const BindingLocators& locators);
     // Presses of bound buttons then reach receiver as queued HookNotifyEvents,
-    // on the receiver's thread, until StopHook. 1 when watching, else 0.
-    int StartHook(QObject* receiver);
+    // on the receiver's thread, until StopHook. True when watching.
+    bool StartHook(QObject* receiver);
     void PauseHook();
     void ContinueHook();
     void StopHook();

@@ -82,7 +82,7 @@ bool ScanController::startReader()
     params.Keys = m_desktop.keys;
     params.Speaker = m_desktop.speaker;
     params.settings = m_settings;
-    return StartReaderThread(m_reader) == 1;
+    return StartReaderThread(m_reader);
 }
 
 void ScanController::stopReader()
@@ -134,7 +134,7 @@ void ScanController::resumeReading(bool wasPaused)
 
 bool ScanController::setAutoDeduct(bool on, QObject* receiver)
 {
-    if (on && !m_deductRunning && m_monitor->StartHook(receiver) != 0) {
+    if (on && !m_deductRunning && m_monitor->StartHook(receiver)) {
         m_deductRunning = true;
         m_desktop.speaker->beep(kToggleBeepHz, kToggleBeepMs);
         m_monitor->ContinueHook();

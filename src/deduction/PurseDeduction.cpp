@@ -211,7 +211,7 @@ bool PurseDeduction::writePurse(WalletType wallet, std::int32_t amount, const QD
 
 int PurseDeduction::RecordDeduction(const DeductionRecord& record)
 {
-    if (m_connection.DBConnected() == 0 && m_connection.ConnectDatabase() == 0)
+    if (!m_connection.DBConnected() && !m_connection.ConnectDatabase())
         return 0;
     const QVariantList values = {
         m_settings.TermID,

@@ -133,7 +133,7 @@ void DeductionDialog::onHookNotification(const HookNotification& notification)
     });
     if (binding == m_bindings.end() || binding->amountId == 0)
         return;
-    if (AutoDeductOn == 0) {
+    if (!AutoDeductOn) {
         hideAndRelease();
         return;
     }

@@ -42,7 +42,7 @@ public:
     static void ShowMessageBox(QWidget* parent, std::string_view text, MessageIcon icon);
 
     // Automatic deduction is switched on (the main window's command "自动扣款").
-    std::int32_t AutoDeductOn = 0;
+    bool AutoDeductOn = false;
     // The other program's window reported with the last bound button press.
     std::uint64_t HookedWindow = 0;
 

@@ -24,7 +24,7 @@ void MainWindow::toggleAutoDeduct()
 void MainWindow::setAutoDeduct(bool on)
 {
     const bool running = m_controller.setAutoDeduct(on, m_hookDialog);
-    m_hookDialog->AutoDeductOn = running ? 1 : 0;
+    m_hookDialog->AutoDeductOn = running;
     m_autoDeductAction->setChecked(running);
 }
 

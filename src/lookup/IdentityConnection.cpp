@@ -47,11 +47,11 @@ IdentityConnection::~IdentityConnection()
     }
 }
 
-int IdentityConnection::ConnectDatabase()
+bool IdentityConnection::ConnectDatabase()
 {
-    m_dbConnecting = 1;
+    m_dbConnecting = true;
     m_reconnectCount = 0;
-    m_dbConnected = 0;
+    m_dbConnected = false;
 
     const OdbcConnectionSettings settings = ReadOdbcConnectionSettings();
     if (!settings.complete()) {
@@ -59,7 +59,7 @@ int IdentityConnection::ConnectDatabase()
         // caller makes the next attempt with, perhaps, corrected settings.
         m_lastError = "DBServerName, Database, DBUSER and DBPWD must all be set";
         m_tip.showTip(kTipConnectFailed);
-        return 0;
+        return false;
     }
     m_tip.showTip(kTipConnecting);
     WriteLog(ConnectingLogLine(settings.server), kLogConnection);
@@ -75,10 +75,10 @@ int IdentityConnection::ConnectDatabase()
         return fail(m_database->lastError(), settings.password);
 
     m_lastError.clear();
-    m_dbConnected = 1;
+    m_dbConnected = true;
     m_tip.showTip(kTipConnected);
-    m_dbConnecting = 0;
-    return 1;
+    m_dbConnecting = false;
+    return true;
 }
 
 void IdentityConnection::OnReconnectEvent()
@@ -94,7 +94,7 @@ void IdentityConnection::OnReconnectEvent()
 void IdentityConnection::ConnectionLost()
 {
     Close();
-    m_dbConnected = 0;
+    m_dbConnected = false;
 }
 
 void IdentityConnection::Close()
@@ -128,15 +128,15 @@ bool IdentityConnection::prepareObjects()
     return true;
 }
 
-int IdentityConnection::fail(const QSqlError& error, std::string_view password)
+bool IdentityConnection::fail(const QSqlError& error, std::string_view password)
 {
     const QSqlError logged = WithoutSecret(error, password);
     LogComError(logged);
     m_lastError = logged.text().toStdString();
     m_tip.showTip(kTipConnectFailed);
-    m_dbConnected = 0;
-    m_dbConnecting = 0;
-    return 0;
+    m_dbConnected = false;
+    m_dbConnecting = false;
+    return false;
 }
 
 } // namespace kavindo

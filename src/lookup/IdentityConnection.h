@@ -33,9 +33,9 @@ inline constexpr int kLoginTimeoutSeconds = 20;
 // - start-up and after the settings dialog closes with OK (the settings already
 //   reloaded): ConnectDatabase() when DBConfirm has the bit of value 2;
 // - a card read (CARD_EVT_READ): ConnectDatabase() before the lookup when that
-//   bit is set and DBConnected() is 0;
+//   bit is set and DBConnected() is false;
 // - CARD_EVT_RECONNECT: OnReconnectEvent();
-// - the deduction record: ConnectDatabase() when DBConnected() is 0;
+// - the deduction record: ConnectDatabase() when DBConnected() is false;
 // - exit: Close().
 class IdentityConnection {
 public:
@@ -45,8 +45,8 @@ public:
     IdentityConnection& operator=(const IdentityConnection&) = delete;
 
     // Opens the connection anew from the settings file, telling the operator
-    // through the message tip and the log. 1 when open, 0 otherwise.
-    int ConnectDatabase();
+    // through the message tip and the log. True when open.
+    bool ConnectDatabase();
 
     // CARD_EVT_RECONNECT: ignored while an attempt is marked as running;
     // otherwise hides the tip and counts, and every sixth event after an
@@ -60,8 +60,8 @@ public:
     // At exit: closes the result set and the connection, where open.
     void Close();
 
-    int DBConnected() const { return m_dbConnected; }
-    int DBConnecting() const { return m_dbConnecting; }
+    bool DBConnected() const { return m_dbConnected; }
+    bool DBConnecting() const { return m_dbConnecting; }
     int ReconnectCount() const { return m_reconnectCount; }
 
     // The query object all identity-database statements share; valid from the
@@ -75,15 +75,15 @@ public:
     const std::string& lastError() const { return m_lastError; }
 
 private:
-    int fail(const QSqlError& error, std::string_view password);
+    bool fail(const QSqlError& error, std::string_view password);
     bool prepareObjects();
 
     NoticeDisplay& m_tip;
     QString m_name;
     std::optional<QSqlDatabase> m_database;
     std::optional<QSqlQuery> m_query;
-    std::int32_t m_dbConnected = 0;
-    std::int32_t m_dbConnecting = 0;
+    bool m_dbConnected = false;
+    bool m_dbConnecting = false;
     std::int32_t m_reconnectCount = 0;
     std::string m_lastError;
 };

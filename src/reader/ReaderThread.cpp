@@ -65,10 +65,10 @@ ReaderThread::~ReaderThread()
         m_thread.detach();
 }
 
-int StartReaderThread(ReaderThread& thread)
+bool StartReaderThread(ReaderThread& thread)
 {
     if (thread.running() || !thread.m_params->Window)
-        return 0;
+        return false;
     ScanParams& params = *thread.m_params;
     params.StopEvent = std::make_shared<ManualResetEvent>(false);
     params.StoppedEvent = std::make_shared<ManualResetEvent>(false);
@@ -83,10 +83,10 @@ int StartReaderThread(ReaderThread& thread)
             ReaderThreadProc(block.get());
         });
     } catch (const std::system_error&) {
-        return 0;
+        return false;
     }
     Beep(params);
-    return 1;
+    return true;
 }
 
 int StopReaderThread(ReaderThread& thread, const std::function<void()>& whileWaiting)

@@ -28,7 +28,7 @@ public:
     bool running() const { return m_thread.joinable(); }
 
 private:
-    friend int StartReaderThread(ReaderThread& thread);
+    friend bool StartReaderThread(ReaderThread& thread);
     friend int StopReaderThread(ReaderThread& thread, const std::function<void()>& whileWaiting);
 
     std::shared_ptr<ScanParams> m_params;
@@ -38,9 +38,9 @@ private:
 
 // Creates the events (StopEvent, StoppedEvent reset, PauseEvent, HandledEvent
 // set, a new HoldEvent reset) and starts ReaderThreadProc with priority above
-// normal. On success beeps 800 Hz for 350 ms and returns 1; returns 0 when the
+// normal. On success beeps 800 Hz for 350 ms and returns true; false when the
 // thread cannot be created, has no window to report to, or one already runs.
-int StartReaderThread(ReaderThread& thread);
+bool StartReaderThread(ReaderThread& thread);
 
 // Sets StopEvent, lowers the thread's priority and waits up to 2500 ms for
 // StoppedEvent; a thread that does not answer is abandoned (the reader stays

@@ -35,7 +35,7 @@ protected:
                                               [this](QWidget*, std::string_view text, MessageIcon icon) {
                                                   m_shown.emplace_back(text, icon);
                                               });
-        m_dialog->AutoDeductOn = 1;
+        m_dialog->AutoDeductOn = true;
     }
     void TearDown() override
     {
@@ -166,7 +166,7 @@ TEST_P(DeductionDialogTest, PressWhileAutomaticDeductionIsOffHidesAndReleases)
 {
     press(10101);
     ASSERT_TRUE(m_dialog->isVisible());
-    m_dialog->AutoDeductOn = 0;
+    m_dialog->AutoDeductOn = false;
     press(10104);
     EXPECT_FALSE(m_dialog->isVisible());
     EXPECT_EQ(events().back(), CardEvent::CARD_EVT_RELEASE);

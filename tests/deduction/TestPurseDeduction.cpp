@@ -50,7 +50,7 @@ TEST_P(DeductTableTest, DebitsThePursesAndRecordsEveryWrite)
     for (const DeductCase& c : kDeductCases) {
         SCOPED_TRACE(c.name);
         m_database.emplace(GetParam(), m_connectionSettings);
-        ASSERT_EQ(m_connection->ConnectDatabase(), 1);
+        ASSERT_TRUE(m_connection->ConnectDatabase());
         trelmo::SimCard card = Card();
         card.subsidy = c.subsidy;
         card.account = c.account;
@@ -234,7 +234,7 @@ TEST_P(DeductionTest, UnconnectedDatabaseIsConnectedForTheRecord)
     m_deduction = std::make_unique<PurseDeduction>(m_view, *m_connection, m_settings);
     place(Card());
     ASSERT_EQ(readAndDeduct("5"), 1);
-    EXPECT_EQ(m_connection->DBConnected(), 1);
+    EXPECT_TRUE(m_connection->DBConnected());
     EXPECT_EQ(records().size(), 1u);
 }
 
@@ -257,7 +257,7 @@ TEST_P(DeductionTest, FailedInsertIsRolledBackAndLogged)
     EXPECT_EQ(messages(), (std::vector<Message>{{std::string(kMsgNotRecorded), MessageIcon::Error}}));
     EXPECT_NE(logText().find("|100|"), std::string::npos) << logText();
     // The connection is usable again at once: nothing was left open.
-    EXPECT_EQ(m_connection->DBConnected(), 1);
+    EXPECT_TRUE(m_connection->DBConnected());
     QSqlQuery query(m_connection->database());
     EXPECT_TRUE(query.exec(QStringLiteral("SELECT name FROM base_customers WHERE customerid = 1001")));
     EXPECT_TRUE(query.next());

@@ -85,7 +85,7 @@ protected:
                 params.OutputAllowed = 1;
             params.HandledEvent->set();
         });
-        ASSERT_EQ(StartReaderThread(m_thread), 1);
+        ASSERT_TRUE(StartReaderThread(m_thread));
         p.PauseEvent->reset();
     }
 

@@ -59,7 +59,7 @@ protected:
     // Starts the thread with output switched on.
     void start()
     {
-        ASSERT_EQ(StartReaderThread(m_thread), 1);
+        ASSERT_TRUE(StartReaderThread(m_thread));
         m_thread.params().PauseEvent->reset();
     }
 

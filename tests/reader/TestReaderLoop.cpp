@@ -68,7 +68,7 @@ TEST_F(ReaderLoopTest, AnotherCardIsNewWithoutAGap)
 TEST_F(ReaderLoopTest, PauseStopsPolling)
 {
     place(card());
-    ASSERT_EQ(StartReaderThread(m_thread), 1); // PauseEvent starts set: output off
+    ASSERT_TRUE(StartReaderThread(m_thread)); // PauseEvent starts set: output off
     ASSERT_TRUE(eventually([&] { return countCalls("RWD_Open 0") >= 1; }));
     std::this_thread::sleep_for(milliseconds(800)); // several cycles' worth
     EXPECT_EQ(countCalls("FindCard 1") + countCalls("FindCard 0"), 0);

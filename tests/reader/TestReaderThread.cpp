@@ -17,14 +17,14 @@ TEST_F(ReaderThreadTest, StartsWithFreshEventsAndBeeps)
     ScanParams& p = m_thread.params();
     p.HoldEvent->set();
     const auto oldHold = p.HoldEvent;
-    ASSERT_EQ(StartReaderThread(m_thread), 1);
+    ASSERT_TRUE(StartReaderThread(m_thread));
     EXPECT_FALSE(p.StopEvent->isSet());
     EXPECT_FALSE(p.StoppedEvent->isSet());
     EXPECT_TRUE(p.PauseEvent->isSet());
     EXPECT_TRUE(p.HandledEvent->isSet());
     EXPECT_FALSE(p.HoldEvent->isSet());
     EXPECT_NE(p.HoldEvent, oldHold);
-    EXPECT_EQ(StartReaderThread(m_thread), 0) << "at most one reader thread";
+    EXPECT_FALSE(StartReaderThread(m_thread)) << "at most one reader thread";
     EXPECT_EQ(m_beeper->tones(), (std::vector<std::pair<int, int>>{{800, 350}}));
 }
 
@@ -159,7 +159,7 @@ TEST_F(ReaderThreadTest, StopDeliversPendingCardEventsInsteadOfAbandoningTheThre
 TEST_F(ReaderThreadTest, NoThreadWithoutAWindow)
 {
     m_thread.params().Window.reset();
-    EXPECT_EQ(StartReaderThread(m_thread), 0);
+    EXPECT_FALSE(StartReaderThread(m_thread));
     EXPECT_FALSE(m_thread.running());
     EXPECT_TRUE(m_beeper->tones().empty());
 }

@@ -31,9 +31,9 @@ protected:
         ASSERT_TRUE(m_monitor.loaded()) << m_monitor.loadError();
         m_monitor.SetTarget(m_bindings);
         ASSERT_TRUE(m_program.waitUntilShown(m_monitor));
-        ASSERT_EQ(m_monitor.StartHook(m_dialog.get()), 1);
+        ASSERT_TRUE(m_monitor.StartHook(m_dialog.get()));
         m_monitor.ContinueHook();
-        m_dialog->AutoDeductOn = 1;
+        m_dialog->AutoDeductOn = true;
     }
     void TearDown() override
     {
@@ -79,7 +79,7 @@ TEST_P(MonitorToDialogTest, ChargeButtonOpensTheDialogAndTheCardIsDebitedAndReco
 
 TEST_P(MonitorToDialogTest, WithAutomaticDeductionOffAPressReleasesTheReader)
 {
-    m_dialog->AutoDeductOn = 0;
+    m_dialog->AutoDeductOn = false;
     m_program.click(QStringLiteral("收费"));
     ASSERT_TRUE(WaitFor([&] { return m_events.count(CardEvent::CARD_EVT_RELEASE) == 1; }));
     EXPECT_FALSE(m_dialog->isVisible());

@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(m_hook.loaded()) << m_hook.loadError();
         m_hook.SetTarget(m_bindings);
         ASSERT_TRUE(m_program.waitUntilShown(m_hook)) << "the charging program did not show its buttons";
-        ASSERT_EQ(m_hook.StartHook(&m_log), 1);
+        ASSERT_TRUE(m_hook.StartHook(&m_log));
         m_hook.ContinueHook();
     }
     void TearDown() override { m_hook.StopHook(); }
@@ -177,7 +177,7 @@ TEST(TarvikLibrary, MissingLibraryIsReportedAndSkipsEveryCall)
     ButtonBindings bindings{};
     hook.SetTarget(bindings);
     QObject receiver;
-    EXPECT_EQ(hook.StartHook(&receiver), 0);
+    EXPECT_FALSE(hook.StartHook(&receiver));
     hook.PauseHook();
     hook.ContinueHook();
     hook.StopHook();
@@ -193,7 +193,7 @@ TEST(TarvikLibrary, DesktopWithoutXCannotBeWatched)
     const QByteArray display = qgetenv("DISPLAY");
     qunsetenv("DISPLAY");
     QObject receiver;
-    EXPECT_EQ(hook.StartHook(&receiver), 0);
+    EXPECT_FALSE(hook.StartHook(&receiver));
     qputenv("DISPLAY", display);
 }
 

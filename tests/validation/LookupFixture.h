@@ -45,7 +45,7 @@ protected:
         ValidationTest::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_EQ(m_connection->ConnectDatabase(), 1) << m_connection->lastError();
+        ASSERT_TRUE(m_connection->ConnectDatabase()) << m_connection->lastError();
         m_tip.clear();
     }
 

@@ -39,15 +39,15 @@ TEST_P(SilentServerTest, AttemptFailsWithinTheLoginTimeOut)
     IdentityConnection connection(tip);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(connection.ConnectDatabase(), 0);
+    EXPECT_FALSE(connection.ConnectDatabase());
     const qint64 seconds = timer.elapsed() / 1000;
 
     // Bounded by the login time-out; the upper limit leaves room for a loaded machine.
     EXPECT_GE(seconds, kLoginTimeoutSeconds - 2);
     EXPECT_LT(seconds, kLoginTimeoutSeconds + 25);
     EXPECT_EQ(tip.events(), (std::vector<std::string>{std::string(kTipConnecting), std::string(kTipConnectFailed)}));
-    EXPECT_EQ(connection.DBConnected(), 0);
-    EXPECT_EQ(connection.DBConnecting(), 0);
+    EXPECT_FALSE(connection.DBConnected());
+    EXPECT_FALSE(connection.DBConnecting());
     const std::string log = ReadFile(m_work / "Log" / std::string(kLogFileName));
     EXPECT_NE(log.find("|10|正在连接数据库服务器 『127.0.0.1』..."), std::string::npos);
     EXPECT_NE(log.find("|100|"), std::string::npos);
@@ -85,7 +85,7 @@ protected:
 
 TEST_P(ServerStopTest, LookupFailsAndTheNextCardReconnects)
 {
-    ASSERT_EQ(m_connection->ConnectDatabase(), 1) << m_connection->lastError();
+    ASSERT_TRUE(m_connection->ConnectDatabase()) << m_connection->lastError();
     CardHolder before = Card("1001", "50001");
     ASSERT_TRUE(QueryCustomerNew(context(), before));
     ASSERT_EQ(StatusText(before.State), StatusText(HolderStatus::Normal));
@@ -95,13 +95,13 @@ TEST_P(ServerStopTest, LookupFailsAndTheNextCardReconnects)
     EXPECT_FALSE(QueryCustomerNew(context(), during));
     EXPECT_EQ(StatusText(during.State), StatusText(HolderStatus::DbMismatch));
     EXPECT_EQ(m_outputAllowed, 0);
-    EXPECT_EQ(m_connection->DBConnected(), 0);
+    EXPECT_FALSE(m_connection->DBConnected());
     EXPECT_EQ(m_beeper.tones().size(), 1u);
     EXPECT_NE(logText().find("|100|"), std::string::npos);
 
     startServer();
-    // What the card-event handler does for the next card: connect first, as DBConnected is 0.
-    ASSERT_EQ(m_connection->ConnectDatabase(), 1) << m_connection->lastError();
+    // What the card-event handler does for the next card: connect first, as DBConnected is false.
+    ASSERT_TRUE(m_connection->ConnectDatabase()) << m_connection->lastError();
     CardHolder after = Card("1001", "50001");
     EXPECT_TRUE(QueryCustomerNew(context(), after));
     EXPECT_EQ(StatusText(after.State), StatusText(HolderStatus::Normal));

@@ -22,9 +22,9 @@ class IdentityConnectionTest : public ValidationTest {};
 
 TEST_P(IdentityConnectionTest, ConnectsAndTellsTheOperator)
 {
-    EXPECT_EQ(m_connection->ConnectDatabase(), 1) << m_connection->lastError();
-    EXPECT_EQ(m_connection->DBConnected(), 1);
-    EXPECT_EQ(m_connection->DBConnecting(), 0);
+    EXPECT_TRUE(m_connection->ConnectDatabase()) << m_connection->lastError();
+    EXPECT_TRUE(m_connection->DBConnected());
+    EXPECT_FALSE(m_connection->DBConnecting());
     EXPECT_EQ(m_tip.events(), (std::vector<std::string>{std::string(kTipConnecting), std::string(kTipConnected)}));
     const std::string log = logText();
     EXPECT_NE(log.find(kConnectingLine + m_connectionSettings.server + "』...\r\n"), std::string::npos);
@@ -38,21 +38,21 @@ TEST_P(IdentityConnectionTest, ConnectsAndTellsTheOperator)
 
 TEST_P(IdentityConnectionTest, ConnectingAgainUsesTheNewSettings)
 {
-    ASSERT_EQ(m_connection->ConnectDatabase(), 1) << m_connection->lastError();
+    ASSERT_TRUE(m_connection->ConnectDatabase()) << m_connection->lastError();
     // Another database without the identity tables: the lookup now fails there.
     const std::string other = GetParam() == Engine::SQLite ? (m_work / "empty.db").string() : "postgres";
     WriteSetting(kSectionAutoInput, "Database", other);
-    ASSERT_EQ(m_connection->ConnectDatabase(), 1) << m_connection->lastError();
+    ASSERT_TRUE(m_connection->ConnectDatabase()) << m_connection->lastError();
 
     CardHolder h = Card("1001", "50001");
     EXPECT_FALSE(QueryCustomerNew(context(), h));
     EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::DbMismatch));
-    EXPECT_EQ(m_connection->DBConnected(), 1) << "a missing table is no lost connection";
+    EXPECT_TRUE(m_connection->DBConnected()) << "a missing table is no lost connection";
 }
 
 TEST_P(IdentityConnectionTest, ReconnectEventsOnlyCountWhileConnected)
 {
-    ASSERT_EQ(m_connection->ConnectDatabase(), 1);
+    ASSERT_TRUE(m_connection->ConnectDatabase());
     m_tip.clear();
     for (int i = 0; i < 8; ++i)
         m_connection->OnReconnectEvent();
@@ -98,10 +98,10 @@ TEST_F(FailedConnectionTest, EveryMissingSettingStopsTheAttemptAndTheReconnectEv
         WriteSetting(kSectionAutoInput, key, "");
         IdentityConnection connection(m_tip);
         m_tip.clear();
-        EXPECT_EQ(connection.ConnectDatabase(), 0);
+        EXPECT_FALSE(connection.ConnectDatabase());
         EXPECT_EQ(m_tip.events(), std::vector<std::string>{std::string(kTipConnectFailed)});
         // Still marked as connecting: reconnect events try nothing until another caller tries.
-        EXPECT_EQ(connection.DBConnecting(), 1);
+        EXPECT_TRUE(connection.DBConnecting());
         for (int i = 0; i < 7; ++i)
             connection.OnReconnectEvent();
         EXPECT_EQ(connection.ReconnectCount(), 0);
@@ -113,10 +113,10 @@ TEST_F(FailedConnectionTest, EveryMissingSettingStopsTheAttemptAndTheReconnectEv
 
 TEST_F(FailedConnectionTest, FailureIsLoggedWithoutCredentials)
 {
-    EXPECT_EQ(m_connection.ConnectDatabase(), 0);
+    EXPECT_FALSE(m_connection.ConnectDatabase());
     EXPECT_EQ(m_tip.events(), (std::vector<std::string>{std::string(kTipConnecting), std::string(kTipConnectFailed)}));
-    EXPECT_EQ(m_connection.DBConnected(), 0);
-    EXPECT_EQ(m_connection.DBConnecting(), 0);
+    EXPECT_FALSE(m_connection.DBConnected());
+    EXPECT_FALSE(m_connection.DBConnecting());
     const std::string log = logText();
     EXPECT_NE(log.find(kConnectingLine + "db.example』..."), std::string::npos);
     EXPECT_NE(log.find("|100|"), std::string::npos);
@@ -127,7 +127,7 @@ TEST_F(FailedConnectionTest, FailureIsLoggedWithoutCredentials)
 
 TEST_F(FailedConnectionTest, SixthReconnectEventAfterAnAttemptTriesAgain)
 {
-    ASSERT_EQ(m_connection.ConnectDatabase(), 0);
+    ASSERT_FALSE(m_connection.ConnectDatabase());
     m_tip.clear();
     for (int event = 1; event <= 5; ++event)
         m_connection.OnReconnectEvent();
@@ -157,11 +157,11 @@ class CredentialsTest : public ValidationTest {};
 TEST_P(CredentialsTest, QuotedPasswordLogsInAndAWrongOneIsNotLogged)
 {
     ASSERT_NE(m_connectionSettings.password.find_first_of(";{}"), std::string::npos);
-    EXPECT_EQ(m_connection->ConnectDatabase(), 1) << m_connection->lastError();
+    EXPECT_TRUE(m_connection->ConnectDatabase()) << m_connection->lastError();
 
     const std::string wrong = "Wrong;Pwd=" + m_connectionSettings.password;
     WriteSetting(kSectionAutoInput, "DBPWD", Scrambled(wrong));
-    EXPECT_EQ(m_connection->ConnectDatabase(), 0);
+    EXPECT_FALSE(m_connection->ConnectDatabase());
     EXPECT_NE(m_connection->lastError().find("password authentication failed"), std::string::npos)
         << m_connection->lastError();
     const std::string log = logText();

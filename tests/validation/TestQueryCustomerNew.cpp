@@ -109,7 +109,7 @@ TEST_P(QueryCustomerNewTest, CustomerNotFound)
         EXPECT_EQ(h.DeptName, kDeptNotFound);
         EXPECT_EQ(m_outputAllowed, 0);
     }
-    EXPECT_EQ(m_connection->DBConnected(), 1);
+    EXPECT_TRUE(m_connection->DBConnected());
 }
 
 TEST_P(QueryCustomerNewTest, MissingCustomerNumberSendsNoQuery)
@@ -169,7 +169,7 @@ TEST_P(QueryCustomerNewTest, DatabaseErrorGivesMismatchAndKeepsTheConnection)
     EXPECT_EQ(m_outputAllowed, 0);
     EXPECT_EQ(m_beeper.tones().size(), 1u);
     EXPECT_NE(logText().find("|100|"), std::string::npos);
-    EXPECT_EQ(m_connection->DBConnected(), 1);
+    EXPECT_TRUE(m_connection->DBConnected());
 }
 
 TEST_P(QueryCustomerNewTest, PhotoIsFetchedOnceAndNeverRefreshed)

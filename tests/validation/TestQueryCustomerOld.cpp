@@ -116,7 +116,7 @@ TEST_P(QueryCustomerOldTest, NullNameAccountOrOutIdIsAMismatchThatKeepsTheConnec
     }
     EXPECT_EQ(m_beeper.tones().size(), 4u);
     EXPECT_NE(logText().find("|100|column Name is NULL"), std::string::npos);
-    EXPECT_EQ(m_connection->DBConnected(), 1);
+    EXPECT_TRUE(m_connection->DBConnected());
 }
 
 TEST_P(QueryCustomerOldTest, NotFoundReturnsFalseAndKeepsTheConnection)
@@ -127,7 +127,7 @@ TEST_P(QueryCustomerOldTest, NotFoundReturnsFalseAndKeepsTheConnection)
     EXPECT_EQ(StatusText(h.State), StatusText(HolderStatus::NotFound));
     EXPECT_EQ(h.DeptName, kDeptNotFound);
     EXPECT_EQ(m_outputAllowed, 0);
-    EXPECT_EQ(m_connection->DBConnected(), 1);
+    EXPECT_TRUE(m_connection->DBConnected());
     EXPECT_TRUE(m_beeper.tones().empty());
 
     CardHolder zero = Card("0", "60001");
@@ -144,7 +144,7 @@ TEST_P(QueryCustomerOldTest, DepartmentErrorKeepsTheClassification)
     EXPECT_EQ(m_outputAllowed, 1);
     EXPECT_EQ(h.DeptName, "A01");
     EXPECT_EQ(m_beeper.tones().size(), 1u);
-    EXPECT_EQ(m_connection->DBConnected(), 1);
+    EXPECT_TRUE(m_connection->DBConnected());
 }
 
 TEST_P(QueryCustomerOldTest, PhotoIsRefreshedWhenTheRecordChangedAfterIt)

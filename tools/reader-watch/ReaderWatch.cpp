@@ -83,7 +83,7 @@ int main()
     params.Keys = std::make_shared<XTestKeyOutput>();
     params.Speaker = std::make_shared<AlsaBeeper>();
 
-    if (StartReaderThread(thread) != 1) {
+    if (!StartReaderThread(thread)) {
         std::cerr << "reader-watch: the reader thread could not be started\n";
         return 1;
     }
