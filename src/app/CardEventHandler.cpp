@@ -4,8 +4,6 @@
 #include "core/CardEventSink.h"
 #include "app/CardEventControl.h"
 #include "app/CardEventView.h"
-#include "app/HolderValidation.h"
-#include "core/IdentifierFormat.h"
 
 namespace kavindo {
 
@@ -16,22 +14,16 @@ constexpr int Code(CardEvent event)
     return static_cast<int>(event);
 }
 
-constexpr std::int32_t kSourceWebService = 1;
-constexpr std::int32_t kSourceDatabase = 2;
-constexpr std::int32_t kNewRecordFormat = 4;
 constexpr std::string_view kUpdateBarcode = "请到一卡通中心更新条码 !";
 
 } // namespace
 
-CardEventHandler::CardEventHandler(const Settings& settings, CardHolder& holder,
-                                   std::atomic<std::int32_t>& outputAllowed, CardEventView& view,
-                                   CardEventControl& control, HolderValidation& validation)
+CardEventHandler::CardEventHandler(const Settings& settings, const CardHolder& holder, CardEventView& view,
+                                   CardEventControl& control)
     : m_settings(settings)
     , m_holder(holder)
-    , m_outputAllowed(outputAllowed)
     , m_view(view)
     , m_control(control)
-    , m_validation(validation)
 {
 }
 
@@ -51,7 +43,7 @@ void CardEventHandler::handle(int code, const std::string* notice)
         m_view.showMessageTip(notice ? std::string_view(*notice) : StatusText(m_holder.State));
         return;
     case Code(CardEvent::CARD_EVT_RECONNECT):
-        m_validation.reconnectRequested();
+        m_control.reconnectDatabase();
         return;
     case Code(CardEvent::CARD_EVT_HOLD):
         m_control.setHold(true);
@@ -71,15 +63,6 @@ void CardEventHandler::handle(int code, const std::string* notice)
 
 void CardEventHandler::handleNewCard()
 {
-    if (m_settings.DBConfirm & (kSourceWebService | kSourceDatabase)) {
-        // A failed lookup may still let the identifier through when the site
-        // asked for it and the database is out of reach.
-        if (!runLookup() && m_settings.InputOnDBFail && !m_validation.databaseConnected())
-            m_outputAllowed = 1;
-    } else {
-        m_outputAllowed = m_holder.State == HolderStatus::Normal ? 1 : 0;
-    }
-    chooseIdentifier();
     m_view.fillInfoWindow(m_holder);
     m_view.hideInfoWindow();
     showInfoWindowIfWanted();
@@ -89,22 +72,6 @@ void CardEventHandler::showInfoWindowIfWanted()
 {
     if (m_settings.Show)
         m_view.showInfoWindow();
-}
-
-bool CardEventHandler::runLookup()
-{
-    if ((m_settings.DBConfirm & kSourceDatabase) && !m_validation.databaseConnected())
-        m_validation.connectDatabase();
-    if (m_settings.DBConfirm & kSourceWebService)
-        return m_validation.queryCustomerService();
-    return (m_settings.DBConfirm & kNewRecordFormat) ? m_validation.queryCustomerNew()
-                                                      : m_validation.queryCustomerOld();
-}
-
-// Chosen again from the holder as the lookup completed it.
-void CardEventHandler::chooseIdentifier()
-{
-    m_holder.Identifier = FormatIdentifier(m_settings.IDType, m_settings.RvsSn, m_holder);
 }
 
 void CardEventHandler::commonEnd()

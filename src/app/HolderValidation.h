@@ -2,7 +2,7 @@
 
 namespace kavindo {
 
-// The validation sources as the card-event handler sees them. Each query
+// The validation sources as the lookup of a new card sees them. Each query
 // completes the holder of the card event, sets its status and sets OutputAllowed only for
 // a holder it classifies as normal; false means the lookup failed.
 class HolderValidation {
@@ -11,8 +11,6 @@ public:
 
     virtual bool databaseConnected() const = 0;
     virtual void connectDatabase() = 0;
-    // A request from outside to reconnect: counted, and acted on now and then.
-    virtual void reconnectRequested() = 0;
 
     virtual bool queryCustomerService() = 0;
     virtual bool queryCustomerNew() = 0;

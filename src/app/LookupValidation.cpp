@@ -29,11 +29,6 @@ void LookupValidation::connectDatabase()
     m_connection.ConnectDatabase();
 }
 
-void LookupValidation::reconnectRequested()
-{
-    m_connection.OnReconnectEvent();
-}
-
 bool LookupValidation::queryCustomerService()
 {
     return QueryCustomerService(m_sorvane, m_settings, m_holder, m_outputAllowed);

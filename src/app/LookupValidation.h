@@ -23,7 +23,6 @@ public:
 
     bool databaseConnected() const override;
     void connectDatabase() override;
-    void reconnectRequested() override;
     bool queryCustomerService() override;
     bool queryCustomerNew() override;
     bool queryCustomerOld() override;

@@ -9,9 +9,10 @@ namespace kavindo {
 
 // The queued work copies the handler: it may run after the reader thread, and
 // with it this object, is gone; the window is its Qt context and outlives it.
-QtCardEventSink::QtCardEventSink(QObject* window, EventHandler handler)
+QtCardEventSink::QtCardEventSink(QObject* window, EventHandler handler, Preparation prepare)
     : m_call(window)
     , m_handler(std::move(handler))
+    , m_prepare(std::move(prepare))
 {
 }
 
@@ -19,6 +20,10 @@ QtCardEventSink::QtCardEventSink(QObject* window, EventHandler handler)
 // the reader thread has moved on.
 std::optional<CardHolder> QtCardEventSink::send(CardEvent event, CardHolder holder)
 {
+    if (m_call.cancelled())
+        return std::nullopt;
+    if (m_prepare)
+        m_prepare(event, holder);
     auto handled = std::make_shared<CardHolder>(std::move(holder));
     if (!m_call.run([handler = m_handler, event, handled] { handler(static_cast<int>(event), *handled, nullptr); }))
         return std::nullopt;

@@ -17,8 +17,11 @@ public:
     // The window's handling of one event: a sent event with the holder it
     // concerns, which the handler completes; a posted one with its notice.
     using EventHandler = std::function<void(int code, CardHolder& holder, const std::string* notice)>;
+    // Work on the sender's own thread before a sent event reaches the UI
+    // thread: the lookup of a new card, which the window must never wait for.
+    using Preparation = std::function<void(CardEvent event, CardHolder& holder)>;
 
-    QtCardEventSink(QObject* window, EventHandler handler);
+    QtCardEventSink(QObject* window, EventHandler handler, Preparation prepare = {});
 
     std::optional<CardHolder> send(CardEvent event, CardHolder holder) override;
     void post(CardEvent event, std::string notice) override;
@@ -30,6 +33,7 @@ public:
 private:
     UiThreadCall m_call;
     EventHandler m_handler;
+    Preparation m_prepare;
 };
 
 } // namespace kavindo

@@ -1,9 +1,9 @@
 #include "app/ScanController.h"
 
 #include "app/CardEventHandler.h"
-#include "app/LookupValidation.h"
 #include "app/MonitorLibrary.h"
 #include "app/QtCardEventSink.h"
+#include "app/QueuedNoticeDisplay.h"
 #include "app/UiCardEventSink.h"
 #include "core/LoadSettings.h"
 #include "lookup/IdentityConnection.h"
@@ -11,17 +11,14 @@
 
 namespace kavindo {
 
-namespace {
-
-constexpr std::int32_t kSourceDatabase = 2;
-
-} // namespace
-
-ScanController::ScanController(Desktop desktop, CardEventView& view, NoticeDisplay& notices, QObject* window)
+ScanController::ScanController(Desktop desktop, CardEventView& view, NoticeDisplay& notices, QObject* window,
+                               LookupDeadlines deadlines)
     : m_desktop(std::move(desktop))
     , m_view(view)
     , m_window(window)
-    , m_webService(std::make_unique<WebServiceLibrary>())
+    , m_webService(std::make_shared<WebServiceLibrary>())
+    , m_lookup(std::make_shared<IdentityLookup>(m_webService, m_desktop.speaker,
+                                                std::make_shared<QueuedNoticeDisplay>(notices, window), deadlines))
     , m_connection(std::make_unique<IdentityConnection>(notices))
     , m_monitor(std::make_unique<MonitorLibrary>())
     , m_dialogEvents(std::make_unique<UiCardEventSink>(
@@ -66,17 +63,24 @@ void ScanController::passBindingsToMonitor()
 
 void ScanController::connectDatabase()
 {
-    if (m_settings.DBConfirm & kSourceDatabase)
-        m_connection->ConnectDatabase();
+    m_lookup->connect(m_settings);
 }
 
+// The lookup runs while the reader thread waits anyway; it holds what it uses,
+// as a reader thread that had to be given up may still come back to it.
 bool ScanController::startReader()
 {
-    m_sink = std::make_shared<QtCardEventSink>(
-        m_window, [this](int code, CardHolder& holder, const std::string* notice) {
-            handleCardEvent(code, holder, notice);
-        });
     ScanParams& params = m_reader.params();
+    m_sink = std::make_shared<QtCardEventSink>(
+        m_window,
+        [this](int code, CardHolder& holder, const std::string* notice) { handleCardEvent(code, holder, notice); },
+        [lookup = m_lookup, block = &params](CardEvent event, CardHolder& holder) {
+            if (event != CardEvent::CARD_EVT_READ)
+                return;
+            std::int32_t output = 0;
+            lookup->lookUp(holder, output, block->settings, *block->StopEvent);
+            block->OutputAllowed = output;
+        });
     params.Window = m_sink;
     params.ClipboardOwner = m_sink;
     params.Keys = m_desktop.keys;
@@ -151,15 +155,13 @@ void ScanController::shutdown()
     stopReader();
     if (m_settings.UseHook)
         m_monitor->StopHook();
+    m_lookup->stop();
     m_connection->Close();
 }
 
 void ScanController::handleCardEvent(int code, CardHolder& holder, const std::string* notice)
 {
-    LookupValidation validation(*m_connection, *m_webService, m_settings, holder, m_reader.params().OutputAllowed,
-                                *m_desktop.speaker);
-    CardEventHandler(m_settings, holder, m_reader.params().OutputAllowed, m_view, *this, validation)
-        .handle(code, notice);
+    CardEventHandler(m_settings, holder, m_view, *this).handle(code, notice);
 }
 
 void ScanController::keepFocusAway()
@@ -179,6 +181,11 @@ void ScanController::setHold(bool hold)
 void ScanController::setHandled()
 {
     m_reader.params().HandledEvent->set();
+}
+
+void ScanController::reconnectDatabase()
+{
+    m_lookup->reconnectRequested();
 }
 
 } // namespace kavindo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CardEventControl.h"
+#include "app/IdentityLookup.h"
 #include "core/ButtonBinding.h"
 #include "core/ControlLocator.h"
 #include "core/Settings.h"
@@ -26,15 +27,17 @@ class WebServiceLibrary;
 struct CardHolder;
 
 // The program without its windows. It owns the settings in use, the reader
-// thread, the identity database connection, the web-service and monitor
-// libraries and the desktop's backends, and handles every card event (from the
-// reader thread and from the deduction dialog) on the window's thread. What a
-// card shows goes to the windows through a CardEventView.
+// thread, the identity lookups and their worker, the deduction dialog's
+// database connection, the web-service and monitor libraries and the desktop's
+// backends. A new card is looked up on the reader thread's side of the
+// hand-over, by the worker; every card event is then handled on the window's
+// thread. What a card shows goes to the windows through a CardEventView.
 class ScanController : private CardEventControl {
 public:
     // window: the object on the UI thread through which card events arrive;
-    // notices: where the identity database reports its connection failures.
-    ScanController(Desktop desktop, CardEventView& view, NoticeDisplay& notices, QObject* window);
+    // notices: where the identity database reports its connection state.
+    ScanController(Desktop desktop, CardEventView& view, NoticeDisplay& notices, QObject* window,
+                   LookupDeadlines deadlines = LookupDeadlines::FromTimeouts());
     ~ScanController() override;
     ScanController(const ScanController&) = delete;
     ScanController& operator=(const ScanController&) = delete;
@@ -45,6 +48,7 @@ public:
     const Desktop& desktop() const { return m_desktop; }
     bool webServiceLoaded() const;
     MonitorLibrary& monitor() { return *m_monitor; }
+    // The deduction dialog's connection, for its records.
     IdentityConnection& connection() { return *m_connection; }
     // Where the deduction dialog sends its card events.
     CardEventSink& dialogEvents();
@@ -53,7 +57,8 @@ public:
 
     // Reads the settings file; the monitor gets the bindings read.
     void loadSettings();
-    // Connects to the identity database when the settings look cards up there.
+    // Connects to the identity database in the background when the settings
+    // look cards up there.
     void connectDatabase();
     bool startReader();
     void stopReader();
@@ -74,11 +79,11 @@ public:
     bool setAutoDeduct(bool on, QObject* receiver);
     bool autoDeductOn() const { return m_deductRunning; }
 
-    // Stops the reader thread and the monitor and closes the database.
+    // Stops the reader thread, the monitor and the lookups and closes the database.
     void shutdown();
 
-    // One card event: a new card is looked up, decided on and shown; notices,
-    // hold and release go where they belong; the waiting reader thread is released.
+    // One card event: a new card, already looked up, is shown; notices, hold
+    // and release go where they belong; the waiting reader thread is released.
     void handleCardEvent(int code, CardHolder& holder, const std::string* notice);
 
 private:
@@ -90,6 +95,7 @@ private:
     void keepFocusAway() override;
     void setHold(bool hold) override;
     void setHandled() override;
+    void reconnectDatabase() override;
 
     Desktop m_desktop;
     CardEventView& m_view;
@@ -97,7 +103,8 @@ private:
     Settings m_settings;
     ButtonBindings m_bindings{};
     BindingLocators m_locators{};
-    std::unique_ptr<WebServiceLibrary> m_webService;
+    std::shared_ptr<WebServiceLibrary> m_webService;
+    std::shared_ptr<IdentityLookup> m_lookup;
     std::unique_ptr<IdentityConnection> m_connection;
     std::unique_ptr<MonitorLibrary> m_monitor;
     ReaderThread m_reader;

@@ -59,4 +59,10 @@ void UiThreadCall::cancel()
     m_state->changed.notify_all();
 }
 
+bool UiThreadCall::cancelled() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->cancelled;
+}
+
 } // namespace kavindo

@@ -26,10 +26,11 @@ public:
     void post(std::function<void()> work);
 
     void cancel();
+    bool cancelled() const;
 
 private:
     struct State {
-        std::mutex mutex;
+        mutable std::mutex mutex;
         std::condition_variable changed;
         bool cancelled = false;
     };

@@ -16,6 +16,8 @@ inline constexpr std::string_view kMessageSorvaneLoadFailed = "装载读卡动�
 class WebServiceLibrary {
 public:
     static constexpr const char* kLibraryName = "libSorvane.so";
+    // The library's time-out for each network wait of a call.
+    static constexpr long kNetworkTimeoutMs = 10000;
 
     // A bare name is looked for in the program's own folder first, then in
     // the system's library search order; a name with a "/" is used as it is.

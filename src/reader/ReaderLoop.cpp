@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/IdentifierFormat.h"
 #include "reader/IdentifierOutput.h"
+#include "reader/ReaderOwnership.h"
 #include "trelmo.h"
 
 #include <chrono>
@@ -248,7 +249,7 @@ void ReaderLoop::reportKeyFailure(const std::string& reason)
 
 void ReaderLoop::finish()
 {
-    if (m_readerOpen)
+    if (m_readerOpen && ReaderOwnership::Owns(m_params.ReaderOwner))
         RWD_Close();
     m_params.StoppedEvent->set();
 }

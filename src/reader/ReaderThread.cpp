@@ -1,6 +1,7 @@
 #include "reader/ReaderThread.h"
 
 #include "reader/ReaderLoop.h"
+#include "reader/ReaderOwnership.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -76,6 +77,7 @@ bool StartReaderThread(ReaderThread& thread)
     params.HandledEvent = std::make_shared<ManualResetEvent>(true);
     params.HoldEvent = std::make_shared<ManualResetEvent>(false);
     thread.m_threadId = std::make_shared<std::atomic<int>>(0);
+    params.ReaderOwner = ReaderOwnership::TakeOver();
     try {
         thread.m_thread = std::thread([block = thread.m_params, threadId = thread.m_threadId] {
             *threadId = static_cast<int>(::gettid());

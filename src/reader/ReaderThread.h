@@ -16,6 +16,7 @@ namespace kavindo {
 // abandoned: it keeps its block, events and devices alive, and the program
 // goes on with a fresh copy of the block, so nothing it still reads is changed
 // or freed under it. Take params() afresh after every stop for that reason.
+// When it wakes it leaves the reader open: a later thread owns it by then.
 class ReaderThread {
 public:
     ReaderThread();
@@ -37,9 +38,10 @@ private:
 };
 
 // Creates the events (StopEvent, StoppedEvent reset, PauseEvent, HandledEvent
-// set, a new HoldEvent reset) and starts ReaderThreadProc with priority above
-// normal. On success beeps 800 Hz for 350 ms and returns true; false when the
-// thread cannot be created, has no window to report to, or one already runs.
+// set, a new HoldEvent reset), takes over the reader and starts
+// ReaderThreadProc with priority above normal. On success beeps 800 Hz for
+// 350 ms and returns true; false when the thread cannot be created, has no
+// window to report to, or one already runs.
 bool StartReaderThread(ReaderThread& thread);
 
 // Sets StopEvent, lowers the thread's priority and waits up to 2500 ms for

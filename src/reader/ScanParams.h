@@ -44,6 +44,8 @@ struct ScanParams {
     // the blocks of later threads. The deduction dialog asks it before using
     // the reader itself.
     std::shared_ptr<std::atomic<bool>> ReaderOpened;
+    // The thread's claim on the reader (ReaderOwnership), taken at its start.
+    std::uint64_t ReaderOwner = 0;
 
     std::shared_ptr<KeyOutput> Keys;         // typing into the focused window
     std::shared_ptr<Clipboard> ClipboardOwner; // pasting with the monitor in use

@@ -1,10 +1,12 @@
 #include "app/CardEventHandler.h"
+#include "app/CardLookup.h"
 
 #include "core/Settings.h"
 #include "core/CardEventSink.h"
 #include "app/CardEventControl.h"
 #include "app/CardEventView.h"
 #include "app/HolderValidation.h"
+#include "lookup/CustomerLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@ constexpr int Code(CardEvent event)
     return static_cast<int>(event);
 }
 
-// Records what the handler does to the windows and the reader thread.
+// Records what the handler does to the windows, the reader thread and the connection.
 class RecordingHost : public CardEventView, public CardEventControl {
 public:
     std::vector<std::string> calls;
@@ -38,6 +40,7 @@ public:
     void hideMessageTip() override { calls.push_back("hideTip"); }
     void setHold(bool hold) override { calls.push_back(hold ? "hold" : "release"); }
     void setHandled() override { calls.push_back("handled"); }
+    void reconnectDatabase() override { calls.push_back("reconnect"); }
 };
 
 // Plays a validation source whose answers the test sets.
@@ -54,7 +57,6 @@ public:
         calls.push_back("connect");
         connected = connectSucceeds;
     }
-    void reconnectRequested() override { calls.push_back("reconnect"); }
     bool queryCustomerService() override { return query("service"); }
     bool queryCustomerNew() override { return query("new"); }
     bool queryCustomerOld() override { return query("old"); }
@@ -73,7 +75,8 @@ struct Fixture {
     std::atomic<std::int32_t> outputAllowed{0};
     RecordingHost host;
     ScriptedValidation validation;
-    CardEventHandler handler{settings, holder, outputAllowed, host, host, validation};
+    CardEventHandler handler{settings, holder, host, host};
+    CardLookup lookup{settings, holder, outputAllowed};
 };
 
 struct DecisionCase {
@@ -103,7 +106,7 @@ TEST_P(NewCardDecision, LookupAndOutput)
     f.holder.State = c.cardStatus;
     f.validation.lookupResult = c.lookupResult;
     f.validation.connectSucceeds = c.connectSucceeds;
-    f.handler.handle(Code(CardEvent::CARD_EVT_READ));
+    f.lookup.run(f.validation);
     EXPECT_EQ(f.validation.calls, c.expectedCalls);
     EXPECT_EQ(f.outputAllowed, c.expectedOutput);
 }
@@ -143,7 +146,7 @@ TEST(CardEventHandler, WithoutShowTheWindowStaysHiddenButTheReaderIsReleased)
     EXPECT_EQ(std::count(f.host.calls.begin(), f.host.calls.end(), "timer 3500"), 2);
 }
 
-TEST(CardEventHandler, IdentifierChosenAgainFromTheCompletedHolder)
+TEST(CardLookup, IdentifierChosenAgainFromTheCompletedHolder)
 {
     const struct {
         std::int32_t idType;
@@ -161,7 +164,7 @@ TEST(CardEventHandler, IdentifierChosenAgainFromTheCompletedHolder)
         f.holder.CardNo = "52";
         f.holder.CustomerID = "1001";
         f.holder.Serial = 0x12345678;
-        f.handler.handle(Code(CardEvent::CARD_EVT_READ));
+        f.lookup.run(f.validation);
         EXPECT_EQ(f.holder.Identifier, c.expected) << "IDType " << c.idType;
     }
 }
@@ -195,8 +198,25 @@ TEST(CardEventHandler, ReconnectRequestGoesToTheConnection)
 {
     Fixture f;
     f.handler.handle(Code(CardEvent::CARD_EVT_RECONNECT));
-    EXPECT_EQ(f.validation.calls, std::vector<std::string>{"reconnect"});
-    EXPECT_EQ(f.host.calls, (std::vector<std::string>{"focus", "placeInfo", "placeTip"}));
+    EXPECT_TRUE(f.validation.calls.empty());
+    EXPECT_EQ(f.host.calls, (std::vector<std::string>{"focus", "placeInfo", "placeTip", "reconnect"}));
+}
+
+TEST(CardLookup, PassedDeadlineCountsAsAnUnreachableSource)
+{
+    for (const bool inputOnDBFail : {false, true}) {
+        Fixture f;
+        f.settings.DBConfirm = 6;
+        f.settings.InputOnDBFail = inputOnDBFail;
+        f.settings.IDType = 4;
+        f.holder.CustomerID = "1001";
+        f.holder.Identifier = "from the reader";
+        f.lookup.deadlinePassed();
+        EXPECT_EQ(f.outputAllowed, inputOnDBFail ? 1 : 0);
+        EXPECT_EQ(f.holder.DeptName, kDeptNotConnected);
+        EXPECT_EQ(f.holder.Identifier, "1001");
+        EXPECT_TRUE(f.validation.calls.empty()) << "nothing more is asked of the stuck source";
+    }
 }
 
 TEST(CardEventHandler, PostedNoticeShowsItsOwnText)

@@ -1,0 +1,62 @@
+#include "app/CardLookup.h"
+
+#include "app/HolderValidation.h"
+#include "core/IdentifierFormat.h"
+#include "core/Settings.h"
+#include "lookup/CustomerLookup.h"
+
+namespace kavindo {
+
+namespace {
+
+// DBConfirm: where the holders are looked up.
+constexpr std::int32_t kSourceWebService = 1;
+constexpr std::int32_t kSourceDatabase = 2;
+constexpr std::int32_t kNewRecordFormat = 4;
+
+} // namespace
+
+CardLookup::CardLookup(const Settings& settings, CardHolder& holder, std::atomic<std::int32_t>& outputAllowed)
+    : m_settings(settings)
+    , m_holder(holder)
+    , m_outputAllowed(outputAllowed)
+{
+}
+
+void CardLookup::run(HolderValidation& validation)
+{
+    if (m_settings.DBConfirm & (kSourceWebService | kSourceDatabase)) {
+        // A failed lookup may still let the identifier through when the site
+        // asked for it and the database is out of reach.
+        if (!runLookup(validation) && m_settings.InputOnDBFail && !validation.databaseConnected())
+            m_outputAllowed = 1;
+    } else {
+        m_outputAllowed = m_holder.State == HolderStatus::Normal ? 1 : 0;
+    }
+    chooseIdentifier();
+}
+
+void CardLookup::deadlinePassed()
+{
+    m_holder.DeptName = kDeptNotConnected;
+    m_outputAllowed = m_settings.InputOnDBFail ? 1 : 0;
+    chooseIdentifier();
+}
+
+bool CardLookup::runLookup(HolderValidation& validation)
+{
+    if ((m_settings.DBConfirm & kSourceDatabase) && !validation.databaseConnected())
+        validation.connectDatabase();
+    if (m_settings.DBConfirm & kSourceWebService)
+        return validation.queryCustomerService();
+    return (m_settings.DBConfirm & kNewRecordFormat) ? validation.queryCustomerNew()
+                                                      : validation.queryCustomerOld();
+}
+
+// Chosen again from the holder as the lookup completed it.
+void CardLookup::chooseIdentifier()
+{
+    m_holder.Identifier = FormatIdentifier(m_settings.IDType, m_settings.RvsSn, m_holder);
+}
+
+} // namespace kavindo

@@ -1,0 +1,131 @@
+#include "app/LookupWorker.h"
+
+#include "app/CardLookup.h"
+#include "app/LookupValidation.h"
+#include "lookup/IdentityConnection.h"
+#include "lookup/WebServiceLibrary.h"
+#include "platform/ManualResetEvent.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace kavindo {
+
+namespace {
+
+// How soon a waiting reader thread notices that it is to stop.
+constexpr std::chrono::milliseconds kStopPoll{20};
+
+} // namespace
+
+struct LookupWorker::Shared {
+    std::shared_ptr<const WebServiceLibrary> webService;
+    std::shared_ptr<Beeper> speaker;
+    std::shared_ptr<NoticeDisplay> notices;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Task> tasks;
+    bool ending = false;
+    bool ended = false;
+    std::atomic<bool> connected{false};
+};
+
+LookupWorker::LookupWorker(std::shared_ptr<const WebServiceLibrary> webService, std::shared_ptr<Beeper> speaker,
+                           std::shared_ptr<NoticeDisplay> notices)
+    : m_shared(std::make_shared<Shared>())
+{
+    m_shared->webService = std::move(webService);
+    m_shared->speaker = std::move(speaker);
+    m_shared->notices = std::move(notices);
+    std::thread(&LookupWorker::Run, m_shared).detach();
+}
+
+LookupWorker::~LookupWorker()
+{
+    stop(std::chrono::milliseconds(0));
+}
+
+bool LookupWorker::stop(std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->ending = true;
+    m_shared->tasks.clear();
+    m_shared->changed.notify_all();
+    return m_shared->changed.wait_for(lock, wait, [this] { return m_shared->ended; });
+}
+
+// The connection is made, used and closed on this thread only, as the SQL
+// module requires.
+void LookupWorker::Run(std::shared_ptr<Shared> shared)
+{
+    {
+        IdentityConnection connection(*shared->notices);
+        for (;;) {
+            Task task;
+            {
+                std::unique_lock lock(shared->mutex);
+                shared->changed.wait(lock, [&] { return shared->ending || !shared->tasks.empty(); });
+                if (shared->ending)
+                    break;
+                task = std::move(shared->tasks.front());
+                shared->tasks.pop_front();
+            }
+            task(connection);
+            shared->connected = connection.DBConnected();
+        }
+        connection.Close();
+    }
+    std::lock_guard lock(shared->mutex);
+    shared->ended = true;
+    shared->changed.notify_all();
+}
+
+void LookupWorker::post(Task task)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->tasks.push_back(std::move(task));
+    m_shared->changed.notify_all();
+}
+
+void LookupWorker::connect()
+{
+    post([](IdentityConnection& connection) { connection.ConnectDatabase(); });
+}
+
+void LookupWorker::reconnectRequested()
+{
+    post([](IdentityConnection& connection) { connection.OnReconnectEvent(); });
+}
+
+bool LookupWorker::connected() const
+{
+    return m_shared->connected;
+}
+
+std::optional<LookupOutcome> LookupWorker::lookUp(const CardHolder& holder, const Settings& settings,
+                                                  std::chrono::milliseconds budget, const ManualResetEvent& stop)
+{
+    auto done = std::make_shared<std::promise<LookupOutcome>>();
+    std::future<LookupOutcome> outcome = done->get_future();
+    post([done, holder, settings, shared = m_shared.get()](IdentityConnection& connection) {
+        LookupOutcome result{holder, 0};
+        std::atomic<std::int32_t> output{0};
+        LookupValidation validation(connection, *shared->webService, settings, result.holder, output,
+                                    *shared->speaker);
+        CardLookup(settings, result.holder, output).run(validation);
+        result.outputAllowed = output;
+        done->set_value(std::move(result));
+    });
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    while (outcome.wait_for(kStopPoll) != std::future_status::ready) {
+        if (stop.isSet() || std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+    }
+    return outcome.get();
+}
+
+} // namespace kavindo
