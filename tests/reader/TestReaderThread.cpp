@@ -62,9 +62,7 @@ TEST_F(ReaderThreadTest, ThreadHungInTheReaderIsAbandonedAndKeepsItsBlock)
     faults.hangCall = "FindCard";
     start();
     setFaults(faults);
-    ASSERT_TRUE(eventually([&] { return countCalls("RWD_Open 0") >= 2; }));
-    // Let the thread reach FindCard and stick there.
-    std::this_thread::sleep_for(milliseconds(600));
+    ASSERT_TRUE(eventually([&] { return countCalls("FindCard hangs") >= 1; }));
 
     const auto oldStopped = m_thread.params().StoppedEvent;
     ScanParams* const oldBlock = &m_thread.params();
@@ -89,6 +87,30 @@ TEST_F(ReaderThreadTest, ThreadHungInTheReaderIsAbandonedAndKeepsItsBlock)
     // And a new thread works as usual.
     start();
     EXPECT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 1, std::chrono::seconds(20)));
+}
+
+TEST_F(ReaderThreadTest, HungCallOfAGivenUpThreadLeavesTheReaderToTheNextThread)
+{
+    trelmo::ReaderFaults faults;
+    faults.logPolls = true;
+    faults.hangMs = 4000;
+    faults.hangCall = "FindCard";
+    setFaults(faults);
+    start();
+    ASSERT_TRUE(eventually([&] { return countCalls("FindCard hangs") >= 1; }));
+    const auto oldStopped = m_thread.params().StoppedEvent;
+    StopReaderThread(m_thread);
+    ASSERT_FALSE(oldStopped->isSet()) << "given up while the call hangs";
+
+    faults.hangMs = 0;
+    setFaults(faults);
+    start();
+    ASSERT_TRUE(oldStopped->wait(std::chrono::seconds(20))) << "the given-up thread wakes and ends";
+    EXPECT_EQ(countCalls("RWD_Close"), 0) << "it leaves the reader to the thread that now owns it";
+
+    place(card());
+    EXPECT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 1, std::chrono::seconds(20)))
+        << "the new thread keeps reading";
 }
 
 // A window whose card events wait in a queue until its own thread runs them,

@@ -177,6 +177,18 @@ public:
             throw std::runtime_error(failure(sql, query));
     }
 
+    // The first column of every row the statement returns.
+    QVariantList column(const QString& sql) const
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        if (!query.exec(sql))
+            throw std::runtime_error(failure(sql, query));
+        QVariantList values;
+        while (query.next())
+            values.push_back(query.value(0));
+        return values;
+    }
+
 private:
     static std::atomic<int>& counter()
     {

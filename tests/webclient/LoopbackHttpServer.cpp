@@ -72,6 +72,8 @@ LoopbackHttpServer::~LoopbackHttpServer()
     const char stop = 1;
     (void)!::write(m_stopPipe[1], &stop, 1);
     m_thread.join();
+    for (std::thread& client : m_clients)
+        client.join();
     ::close(m_listener);
     ::close(m_stopPipe[0]);
     ::close(m_stopPipe[1]);
@@ -109,8 +111,10 @@ void LoopbackHttpServer::run()
         if (client < 0)
             continue;
         ++m_connections;
-        serve(client);
-        ::close(client);
+        m_clients.emplace_back([this, client] {
+            serve(client);
+            ::close(client);
+        });
     }
 }
 
@@ -146,12 +150,28 @@ void LoopbackHttpServer::serve(int client)
         m_requests.push_back(request);
     }
     if (const auto response = m_handler(request)) {
-        SendAll(client, *response);
+        send(client, *response);
         return;
     }
     // Silent: hold the connection until the client hangs up or the server stops.
     char sink[4096];
     while (waitReadable(client) && ::recv(client, sink, sizeof sink, 0) > 0) {
+    }
+}
+
+void LoopbackHttpServer::send(int client, const std::string& response)
+{
+    for (std::size_t sent = 0; sent < response.size(); ++sent) {
+        const std::chrono::milliseconds pause = m_pace;
+        if (pause.count() == 0) {
+            SendAll(client, response.substr(sent));
+            return;
+        }
+        if (::send(client, response.data() + sent, 1, MSG_NOSIGNAL) != 1)
+            return;
+        pollfd stop{m_stopPipe[0], POLLIN, 0};
+        if (::poll(&stop, 1, static_cast<int>(pause.count())) != 0)
+            return;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -11,10 +12,11 @@
 namespace kavindo::test {
 
 // A small HTTP server on 127.0.0.1 for what a real SOAP service rarely does:
-// faults, odd statuses, chunked or malformed bodies, silence. It records every
-// request and answers each with the raw bytes its handler returns; a handler
-// that returns nothing keeps the connection open without a word until the
-// client gives up.
+// faults, odd statuses, chunked or malformed bodies, silence, a trickle. It
+// records every request and answers each with the raw bytes its handler
+// returns; a handler that returns nothing keeps the connection open without a
+// word until the client gives up. Each connection is served by a thread of its
+// own, so that one held open does not hold up the next.
 class LoopbackHttpServer {
 public:
     struct Request {
@@ -33,18 +35,24 @@ public:
     std::string url(const std::string& path = "/Sorvane.asmx") const;
     std::vector<Request> requests() const;
     int connections() const { return m_connections; }
+    // Sends each answer one byte per pause from now on; zero sends at once,
+    // also the rest of an answer being trickled.
+    void setPace(std::chrono::milliseconds pause) { m_pace = pause; }
 
 private:
     void run();
     void serve(int client);
     bool readRequest(int client, Request& request);
     bool waitReadable(int fd);
+    void send(int client, const std::string& response);
 
     Handler m_handler;
     int m_listener = -1;
     int m_port = 0;
     int m_stopPipe[2] = {-1, -1};
     std::atomic<int> m_connections{0};
+    std::atomic<std::chrono::milliseconds> m_pace{std::chrono::milliseconds(0)};
+    std::vector<std::thread> m_clients; // only the accepting thread and the destructor touch it
     mutable std::mutex m_mutex;
     std::vector<Request> m_requests;
     std::thread m_thread;

@@ -27,12 +27,15 @@ void Log(const fs::path& dir, const std::string& line)
     trelmo::AppendCall(dir, line);
 }
 
-// A call named in the reader's faults blocks as a stuck device would.
+// A call named in the reader's faults blocks as a stuck device would; the
+// call log tells when it has begun to.
 trelmo::ReaderFaults FaultsFor(const fs::path& dir, std::string_view call)
 {
     trelmo::ReaderFaults faults = trelmo::LoadFaults(dir);
-    if (faults.hangMs > 0 && faults.hangCall == call)
+    if (faults.hangMs > 0 && faults.hangCall == call) {
+        Log(dir, std::string(call) + " hangs");
         std::this_thread::sleep_for(std::chrono::milliseconds(faults.hangMs));
+    }
     return faults;
 }
 
