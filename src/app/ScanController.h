@@ -3,6 +3,7 @@
 #include "app/CardEventControl.h"
 #include "core/ButtonBinding.h"
 #include "core/ControlLocator.h"
+#include "core/ServiceStatus.h"
 #include "core/Settings.h"
 #include "platform/Desktop.h"
 #include "reader/ReaderThread.h"
@@ -46,6 +47,8 @@ public:
     bool webServiceLoaded() const;
     MonitorLibrary& monitor() { return *m_monitor; }
     IdentityConnection& connection() { return *m_connection; }
+    // Whether the reader, the database and the web service can be reached.
+    ServiceStatus& status() { return *m_status; }
     // Where the deduction dialog sends its card events.
     CardEventSink& dialogEvents();
     // Whether the reader is open, as every later reader thread keeps it.
@@ -95,6 +98,7 @@ private:
     CardEventView& m_view;
     QObject* m_window;
     Settings m_settings;
+    std::shared_ptr<ServiceStatus> m_status = std::make_shared<ServiceStatus>();
     ButtonBindings m_bindings{};
     BindingLocators m_locators{};
     std::unique_ptr<WebServiceLibrary> m_webService;
