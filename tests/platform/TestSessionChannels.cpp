@@ -42,9 +42,9 @@ class TerminationSignalTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(TerminationSignalTest, ArrivesAsAnEventAndTheProcessLives)
 {
-    TerminationSignals signals;
+    TerminationSignals termination;
     std::vector<int> received;
-    QObject::connect(&signals, &TerminationSignals::received, [&](int signal) { received.push_back(signal); });
+    QObject::connect(&termination, &TerminationSignals::received, [&](int signal) { received.push_back(signal); });
     ASSERT_EQ(::kill(::getpid(), GetParam()), 0);
     ASSERT_TRUE(Eventually([&] { return !received.empty(); }));
     EXPECT_EQ(received, std::vector<int>{GetParam()});
