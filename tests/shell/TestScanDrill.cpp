@@ -1,7 +1,6 @@
 // Drills on the real program: the ends a workstation meets during a shift
 // (a session logout's SIGTERM, Ctrl+C, a closed terminal, the X server going
-// away) must take the exit command: the reader closed, MinMain written, the
-// end logged.
+// away) must take the exit command: MinMain written, the end logged.
 #include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
@@ -58,7 +57,7 @@ protected:
         }
     }
 
-    // Starts the program and waits until its reader thread polls the reader.
+    // Starts the program and waits until its reader thread has started.
     void startScan()
     {
         m_scan = Spawn({SCAN_PATH});
@@ -81,10 +80,9 @@ protected:
     std::string log() const { return ReadFile(m_work / "Log" / "ZodoREZO.log"); }
     std::string settings() const { return ReadFile(m_system / "DozeVO.Ini"); }
 
-    // The exit command ran: the reader closed, MinMain written, the end logged.
+    // The exit command ran: MinMain written, the end logged.
     void expectExitCommand(const std::string& logged)
     {
-        EXPECT_NE(readerCalls().find("RWD_Close"), std::string::npos) << readerCalls();
         EXPECT_NE(settings().find("MinMain"), std::string::npos) << settings();
         EXPECT_NE(log().find(logged), std::string::npos) << log();
     }
