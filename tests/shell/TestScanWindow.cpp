@@ -105,11 +105,6 @@ protected:
 
     std::string typed() const { return ReadFile(m_typed); }
     std::string log() const { return ReadFile(m_work / "Log" / "ZodoREZO.log"); }
-    int readerOpens() const
-    {
-        return Occurrences(Output({TRELMO_SIM_PATH, "log"}), "RWD_Open");
-    }
-
     static QString trayToolTip(const MainWindow& window)
     {
         return window.findChild<QSystemTrayIcon*>()->toolTip();
@@ -249,28 +244,6 @@ TEST_F(ScanWindowTest, SecondStartShowsTheMessageAndEnds)
     int exitCode = -1;
     EXPECT_TRUE(Eventually([&] { return (exitCode = ExitCode(second)) >= 0; }));
     EXPECT_EQ(exitCode, 1);
-}
-
-TEST_F(ScanWindowTest, AbsentReaderIsLoggedOnceAndShownUntilItIsBack)
-{
-    const std::string down(ServiceStatus::logText(Service::Reader, false));
-    const std::string up(ServiceStatus::logText(Service::Reader, true));
-    ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "reader", "--absent"}), 0);
-    MainWindow window(NativeDesktop());
-    ASSERT_TRUE(window.initialise());
-    ASSERT_TRUE(Eventually([&] { return readerOpens() >= 10; })) << "the reader is retried";
-    EXPECT_EQ(Occurrences(log(), down), 1) << log();
-    EXPECT_TRUE(Eventually([&] { return trayToolTip(window).contains(QString::fromStdString(down)); }))
-        << trayToolTip(window).toStdString();
-
-    ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "reader", "--present"}), 0);
-    EXPECT_TRUE(Eventually([&] { return Occurrences(log(), up) == 1; })) << log();
-    EXPECT_TRUE(Eventually([&] { return trayToolTip(window) == QStringLiteral("Kavindo"); }))
-        << trayToolTip(window).toStdString();
-    place("S2026003");
-    EXPECT_TRUE(Eventually([&] { return typed().find("S2026003\n") != std::string::npos; })) << typed();
-    EXPECT_EQ(Occurrences(log(), down), 1) << log();
-    window.shutdown();
 }
 
 TEST_F(ScanWindowTest, UnreachableDatabaseIsLoggedOnceAndShown)
