@@ -26,6 +26,8 @@ ScanController::ScanController(Desktop desktop, CardEventView& view, NoticeDispl
               handleCardEvent(code, holder, notice);
           }))
 {
+    m_webService->reportStateTo(m_status);
+    m_connection->reportStateTo(m_status);
 }
 
 ScanController::~ScanController()
@@ -85,6 +87,7 @@ bool ScanController::startReader()
     params.ClipboardOwner = m_sink;
     params.Keys = m_desktop.keys;
     params.Speaker = m_desktop.speaker;
+    params.Status = m_status;
     params.settings = m_settings;
     return StartReaderThread(m_reader);
 }

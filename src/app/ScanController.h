@@ -4,6 +4,7 @@
 #include "app/IdentityLookup.h"
 #include "core/ButtonBinding.h"
 #include "core/ControlLocator.h"
+#include "core/ServiceStatus.h"
 #include "core/Settings.h"
 #include "platform/Desktop.h"
 #include "reader/ReaderThread.h"
@@ -50,6 +51,8 @@ public:
     MonitorLibrary& monitor() { return *m_monitor; }
     // The deduction dialog's connection, for its records.
     IdentityConnection& connection() { return *m_connection; }
+    // Whether the reader, the database and the web service can be reached.
+    ServiceStatus& status() { return *m_status; }
     // Where the deduction dialog sends its card events.
     CardEventSink& dialogEvents();
     // Whether the reader is open, as every later reader thread keeps it.
@@ -101,6 +104,7 @@ private:
     CardEventView& m_view;
     QObject* m_window;
     Settings m_settings;
+    std::shared_ptr<ServiceStatus> m_status = std::make_shared<ServiceStatus>();
     ButtonBindings m_bindings{};
     BindingLocators m_locators{};
     std::shared_ptr<WebServiceLibrary> m_webService;

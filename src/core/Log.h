@@ -19,6 +19,10 @@ inline constexpr int kLogKeepDays = 5;
 // Record codes.
 inline constexpr int kLogPicture = 9;
 inline constexpr int kLogConnection = 10;
+// The reader, the identity database or the web service went down or came back.
+inline constexpr int kLogServiceState = 12;
+// How the program ended: a signal, a lost X server; X protocol errors.
+inline constexpr int kLogProgramEnd = 13;
 inline constexpr int kLogDatabaseError = 100;
 
 // Appends one record, rotating first when the log is too big. A record is lost

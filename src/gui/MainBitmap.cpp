@@ -31,4 +31,19 @@ QPixmap MainBitmap(int size)
     return pixmap;
 }
 
+QPixmap FaultBitmap(int size)
+{
+    QPixmap pixmap = QPixmap::fromImage(MainBitmap(size).toImage().convertToFormat(QImage::Format_Grayscale8));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal unit = size / 32.0;
+    const QRectF mark(18 * unit, 18 * unit, 13 * unit, 13 * unit);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(210, 30, 30));
+    painter.drawEllipse(mark);
+    painter.fillRect(QRectF(mark.center().x() - unit, mark.top() + 2.5 * unit, 2 * unit, 5 * unit), Qt::white);
+    painter.fillRect(QRectF(mark.center().x() - unit, mark.bottom() - 4 * unit, 2 * unit, 2 * unit), Qt::white);
+    return pixmap;
+}
+
 } // namespace kavindo

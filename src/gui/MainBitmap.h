@@ -8,4 +8,8 @@ namespace kavindo {
 // rather than shipped so that it scales to any size the window or tray asks for.
 QPixmap MainBitmap(int size);
 
+// The same picture greyed, with a red mark in its corner: something the
+// workstation needs cannot be reached.
+QPixmap FaultBitmap(int size);
+
 } // namespace kavindo

@@ -29,6 +29,7 @@ namespace {
 constexpr int kWindowSize = 48;
 constexpr double kOpacity = 153 / 255.0;
 constexpr int kTrayRetryMs = 2000;
+constexpr int kTrayWatchMs = 1000;
 
 } // namespace
 
@@ -61,10 +62,13 @@ MainWindow::MainWindow(Desktop desktop, QWidget* parent)
         if (hideInTray())
             m_trayRetry.stop();
     });
+    m_trayWatch.setInterval(kTrayWatchMs);
+    connect(&m_trayWatch, &QTimer::timeout, this, &MainWindow::checkTrayHost);
 }
 
 MainWindow::~MainWindow()
 {
+    m_controller.status().setListener({});
     // No card event may reach the windows while they are taken down.
     m_controller.stopReader();
 }
@@ -76,6 +80,7 @@ bool MainWindow::initialise()
     m_tray = new QSystemTrayIcon(QIcon(MainBitmap(64)), this);
     m_tray->setToolTip(QStringLiteral("Kavindo"));
     m_tray->setContextMenu(m_menu);
+    watchServiceState();
 
     QDir().mkpath(QStringLiteral("Log"));
     QDir().mkpath(QStringLiteral("Photos"));
@@ -171,11 +176,13 @@ bool MainWindow::hideInTray()
     hide();
     m_hideAction->setChecked(true);
     m_minMain = true;
+    m_trayWatch.start();
     return true;
 }
 
 void MainWindow::showFromTray()
 {
+    m_trayWatch.stop();
     show();
     m_tray->hide();
     m_hideAction->setChecked(false);
@@ -242,6 +249,7 @@ void MainWindow::shutdown()
         return;
     m_shuttingDown = true;
     m_trayRetry.stop();
+    m_trayWatch.stop();
     m_tray->hide();
     m_controller.shutdown();
     WriteSetting(kSectionAutoInput, "MinMain", m_minMain ? "TRUE" : "");
@@ -251,7 +259,7 @@ void MainWindow::shutdown()
 void MainWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(rect(), MainBitmap(width()));
+    painter.drawPixmap(rect(), m_controller.status().allReachable() ? MainBitmap(width()) : FaultBitmap(width()));
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event)

@@ -35,6 +35,8 @@ public:
 
     const Settings& settings() const { return m_controller.settings(); }
     bool hiddenInTray() const { return m_minMain; }
+    // Once the exit command has begun.
+    bool shuttingDown() const { return m_shuttingDown; }
     bool trayIconVisible() const;
     // The card number of the operator who logged in last; -1 while nobody has.
     std::int32_t operatorCardNo() const { return m_operatorCardNo; }
@@ -50,6 +52,9 @@ public slots:
     void toggleHidden();
     void switchUser();
     void shutdown();
+    // Brings the window up where the operator sees it: out of the tray when
+    // hidden there, else raised above other windows.
+    void showWindow();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +75,9 @@ private:
     void applySavedSettings();
     bool hideInTray();
     void showFromTray();
+    void watchServiceState();
+    void showServiceState();
+    void checkTrayHost();
     void showAbout();
     void showSample();
     void createDeductionDialog();
@@ -94,6 +102,7 @@ private:
     QAction* m_autoDeductAction = nullptr;
     QTimer m_hideInfoTimer;
     QTimer m_trayRetry;
+    QTimer m_trayWatch;
     QMenu* m_menu = nullptr;
     QAction* m_outputAction = nullptr;
     QAction* m_hideAction = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/NoticeDisplay.h"
 #include "core/Log.h"
+#include "core/ServiceStatus.h"
 #include "lookup/DatabaseErrorLog.h"
 #include "lookup/DatabaseAccess.h"
 #include "lookup/OdbcConnectionString.h"
@@ -58,6 +59,7 @@ bool IdentityConnection::ConnectDatabase()
         // DBConnecting stays set: reconnect events try nothing until another
         // caller makes the next attempt with, perhaps, corrected settings.
         m_lastError = "DBServerName, Database, DBUSER and DBPWD must all be set";
+        reportState(false);
         m_tip.showTip(kTipConnectFailed);
         return false;
     }
@@ -76,6 +78,7 @@ bool IdentityConnection::ConnectDatabase()
 
     m_lastError.clear();
     m_dbConnected = true;
+    reportState(true);
     m_tip.showTip(kTipConnected);
     m_dbConnecting = false;
     return true;
@@ -95,6 +98,7 @@ void IdentityConnection::ConnectionLost()
 {
     Close();
     m_dbConnected = false;
+    reportState(false);
 }
 
 void IdentityConnection::Close()
@@ -136,7 +140,14 @@ bool IdentityConnection::fail(const QSqlError& error, std::string_view password)
     m_tip.showTip(kTipConnectFailed);
     m_dbConnected = false;
     m_dbConnecting = false;
+    reportState(false);
     return false;
+}
+
+void IdentityConnection::reportState(bool reachable)
+{
+    if (m_status)
+        m_status->report(Service::Database, reachable);
 }
 
 } // namespace kavindo

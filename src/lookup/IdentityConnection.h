@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 namespace kavindo {
 
 class NoticeDisplay;
+class ServiceStatus;
 
 // Texts of the connection, as the message tip and the log show them.
 inline constexpr std::string_view kTipConnecting = "Kavindo---正在连接数据库...";
@@ -60,6 +62,10 @@ public:
     // At exit: closes the result set and the connection, where open.
     void Close();
 
+    // Where every attempt and every lost connection report whether the
+    // database could be reached.
+    void reportStateTo(std::shared_ptr<ServiceStatus> status) { m_status = std::move(status); }
+
     bool DBConnected() const { return m_dbConnected; }
     bool DBConnecting() const { return m_dbConnecting; }
     int ReconnectCount() const { return m_reconnectCount; }
@@ -77,6 +83,7 @@ public:
 private:
     bool fail(const QSqlError& error, std::string_view password);
     bool prepareObjects();
+    void reportState(bool reachable);
 
     NoticeDisplay& m_tip;
     QString m_name;
@@ -86,6 +93,7 @@ private:
     bool m_dbConnecting = false;
     std::int32_t m_reconnectCount = 0;
     std::string m_lastError;
+    std::shared_ptr<ServiceStatus> m_status;
 };
 
 } // namespace kavindo

@@ -1,11 +1,13 @@
 #include "lookup/WebServiceLibrary.h"
 
 #include "core/LoadableLibrary.h"
+#include "core/ServiceStatus.h"
 
 namespace kavindo {
 
 namespace {
 
+constexpr int kUrlUnusable = -11;
 constexpr int kExchangeFailed = -12;
 
 } // namespace
@@ -36,7 +38,10 @@ void WebServiceLibrary::bind()
 
 int WebServiceLibrary::CustStatus(const char* url, const char* outId, int cardNo, int appId) const
 {
-    return m_xCustStatusFunc ? m_xCustStatusFunc(url, outId, cardNo, appId) : kExchangeFailed;
+    const int status = m_xCustStatusFunc ? m_xCustStatusFunc(url, outId, cardNo, appId) : kExchangeFailed;
+    if (m_status)
+        m_status->report(Service::WebService, status != kUrlUnusable && status != kExchangeFailed);
+    return status;
 }
 
 int WebServiceLibrary::GetCustPhoto(const char* url, const char* outId, const char* photoPath, int appId) const

@@ -2,10 +2,13 @@
 
 #include "sorvane/Sorvane.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace kavindo {
+
+class ServiceStatus;
 
 // Message 34055, shown by the main window when the client library cannot be loaded.
 inline constexpr std::string_view kMessageSorvaneLoadFailed = "装载读卡动态库Sorvane.dll失败！";
@@ -30,6 +33,8 @@ public:
     // kMessageSorvaneLoadFailed; loadError() says why, for the log or a console.
     bool loaded() const { return m_module != nullptr; }
     const std::string& loadError() const { return m_loadError; }
+    // Where each status call reports whether the service could be reached.
+    void reportStateTo(std::shared_ptr<ServiceStatus> status) { m_status = std::move(status); }
 
     int CustStatus(const char* url, const char* outId, int cardNo, int appId) const;
     int GetCustPhoto(const char* url, const char* outId, const char* photoPath, int appId) const;
@@ -49,6 +54,7 @@ private:
     xGetDealState_t m_xGetDealState = nullptr;
     xGetDeptName_t m_xGetDeptName = nullptr;
     std::string m_loadError;
+    std::shared_ptr<ServiceStatus> m_status;
 };
 
 } // namespace kavindo

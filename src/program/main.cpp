@@ -1,4 +1,6 @@
+#include "program/ProgramEnd.h"
 #include "program/ScanApplication.h"
+#include "platform/x11/X11ErrorHandlers.h"
 #include "app/SettingsReport.h"
 #include "app/WebServiceCheck.h"
 #include "lookup/IdentityDatabaseCheck.h"
@@ -10,6 +12,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any thread: no X error may end the process with Xlib's default.
+    kavindo::InstallX11ErrorHandlers(kavindo::LogX11Problem);
     if (argc == 2 && std::strcmp(argv[1], "--check") == 0) {
         // As in the program proper: Qt SQL and a UTF-8 locale for the ODBC driver manager.
         QCoreApplication app(argc, argv);

@@ -105,6 +105,8 @@ void ReaderLoop::openReader()
         m_readerOpen = true;
     else
         m_openedPort = -1;
+    if (m_params.Status)
+        m_params.Status->report(Service::Reader, m_readerOpen);
 }
 
 bool ReaderLoop::findCard(std::uint32_t& serial)

@@ -24,6 +24,7 @@ std::shared_ptr<ScanParams> ScanParams::copyForNewThread() const
     copy->Keys = Keys;
     copy->ClipboardOwner = ClipboardOwner;
     copy->Speaker = Speaker;
+    copy->Status = Status;
     copy->Sleep = Sleep;
     return copy;
 }

@@ -5,6 +5,7 @@
 #include "platform/Clipboard.h"
 #include "platform/KeyOutput.h"
 #include "platform/ManualResetEvent.h"
+#include "core/ServiceStatus.h"
 #include "core/Settings.h"
 
 #include <atomic>
@@ -50,6 +51,7 @@ struct ScanParams {
     std::shared_ptr<KeyOutput> Keys;         // typing into the focused window
     std::shared_ptr<Clipboard> ClipboardOwner; // pasting with the monitor in use
     std::shared_ptr<Beeper> Speaker;          // the workstation's speaker
+    std::shared_ptr<ServiceStatus> Status;    // told whether the reader opens; may be empty
 
     // Every fixed pause of the thread goes through here, so that a benchmark
     // can tell the prescribed waits from the thread's own work.

@@ -1,7 +1,9 @@
 // The program's main window end to end on a private X server: the real reader
 // thread on the simulated reader, typing through XTest into another process's
 // window, the tray host, and a second start of the real program.
+#include "platform/posix/ShowWindowRequests.h"
 #include "platform/posix/SingleInstanceLock.h"
+#include "core/ServiceStatus.h"
 #include "gui/SettingsDialog.h"
 #include "core/SettingsFile.h"
 #include "gui/MainWindow.h"
@@ -52,6 +54,14 @@ int ExitCode(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
+int Occurrences(const std::string& text, std::string_view part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 std::string Output(const QStringList& command)
 {
     QProcess process;
@@ -94,6 +104,11 @@ protected:
     void removeCard() { ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "remove"}), 0); }
 
     std::string typed() const { return ReadFile(m_typed); }
+    std::string log() const { return ReadFile(m_work / "Log" / "ZodoREZO.log"); }
+    static QString trayToolTip(const MainWindow& window)
+    {
+        return window.findChild<QSystemTrayIcon*>()->toolTip();
+    }
 
     TempDir m_system;
     TempDir m_work;
@@ -229,6 +244,72 @@ TEST_F(ScanWindowTest, SecondStartShowsTheMessageAndEnds)
     int exitCode = -1;
     EXPECT_TRUE(Eventually([&] { return (exitCode = ExitCode(second)) >= 0; }));
     EXPECT_EQ(exitCode, 1);
+}
+
+TEST_F(ScanWindowTest, UnreachableDatabaseIsLoggedOnceAndShown)
+{
+    // A server that refuses at once: a loopback port nobody listens on.
+    WriteFile(m_system / "DozeVO.Ini",
+              "[AUTOINPUT]\nAutoStartInput=1\nAutoAddEnter=1\nIDType=1\nDBConfirm=6\nDBDriver=PostgreSQL Unicode\n"
+              "DBAttributes=Port=9\nDBServerName=127.0.0.1\nDBUSER=E1BF95E3\nDBPWD=E1BF95E3\nDatabase=identity\n");
+    const std::string down(ServiceStatus::logText(Service::Database, false));
+    MainWindow window(NativeDesktop());
+    ASSERT_TRUE(window.initialise());
+    EXPECT_TRUE(Eventually([&] { return Occurrences(log(), down) == 1; })) << log();
+    EXPECT_TRUE(Eventually([&] { return trayToolTip(window).contains(QString::fromStdString(down)); }))
+        << trayToolTip(window).toStdString();
+    // Every card tries to connect again; the log says it once.
+    place("S2026004");
+    KeepHandlingEvents(std::chrono::seconds(2));
+    removeCard();
+    EXPECT_EQ(Occurrences(log(), down), 1) << log();
+    window.shutdown();
+}
+
+TEST_F(ScanWindowTest, TrayHostGoneShowsTheWindowUntilAHostIsBack)
+{
+    startTrayHost();
+    MainWindow window(NativeDesktop());
+    ASSERT_TRUE(window.initialise());
+    window.toggleHidden();
+    ASSERT_TRUE(window.hiddenInTray());
+    ASSERT_FALSE(window.isVisible());
+
+    Stop(m_trayHost);
+    m_trayHost = 0;
+    EXPECT_TRUE(Eventually([&] { return window.isVisible(); })) << "hidden with no tray to come back from";
+    EXPECT_FALSE(window.hiddenInTray());
+    EXPECT_EQ(Occurrences(log(), "系统托盘已消失"), 1) << log();
+
+    startTrayHost();
+    EXPECT_TRUE(Eventually([&] { return window.hiddenInTray() && !window.isVisible(); }))
+        << "back into the tray once a host is there";
+    window.shutdown();
+}
+
+TEST_F(ScanWindowTest, SecondStartShowsTheHiddenWindowAndItsMessage)
+{
+    startTrayHost();
+    const SingleInstanceLock first("Kavindo");
+    ASSERT_FALSE(first.heldByAnother());
+    MainWindow window(NativeDesktop());
+    const ShowWindowRequests requests("Kavindo");
+    ASSERT_TRUE(requests.listening());
+    QObject::connect(&requests, &ShowWindowRequests::requested, &window, &MainWindow::showWindow);
+    ASSERT_TRUE(window.initialise());
+    window.toggleHidden();
+    ASSERT_FALSE(window.isVisible());
+
+    const pid_t second = Spawn({SCAN_PATH});
+    ASSERT_GT(second, 0);
+    EXPECT_TRUE(Eventually([&] { return window.isVisible(); })) << "the running window stayed hidden";
+    EXPECT_FALSE(window.hiddenInTray());
+    EXPECT_TRUE(Eventually([&] {
+        return !Output({"xdotool", "search", "--pid", QString::number(second), "--name", "^Kavindo$"}).empty();
+    })) << "no message box";
+    EXPECT_EQ(ExitCode(second), -1) << "ended before the message was answered";
+    Stop(second);
+    window.shutdown();
 }
 
 } // namespace

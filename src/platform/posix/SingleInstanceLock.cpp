@@ -1,28 +1,17 @@
 #include "platform/posix/SingleInstanceLock.h"
 
+#include "platform/posix/SessionFilePath.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 namespace kavindo {
 
-namespace {
-
-std::string LockPath(const std::string& name)
-{
-    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    if (runtimeDir && *runtimeDir)
-        return std::string(runtimeDir) + "/" + name + ".lock";
-    return "/tmp/" + name + "-" + std::to_string(::getuid()) + ".lock";
-}
-
-} // namespace
-
 SingleInstanceLock::SingleInstanceLock(const std::string& name)
-    : m_path(LockPath(name))
+    : m_path(SessionFilePath(name, ".lock"))
 {
     // O_NOFOLLOW: in /tmp another user could have planted a link in our name.
     const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

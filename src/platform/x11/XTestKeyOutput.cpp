@@ -1,5 +1,7 @@
 #include "platform/x11/XTestKeyOutput.h"
 
+#include "platform/x11/X11ErrorHandlers.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -18,13 +20,6 @@ namespace {
 // Clients look a changed keymap up only when they handle the key event, so a
 // borrowed keycode keeps its character a while after the last press.
 constexpr std::chrono::milliseconds kBorrowSettle{150};
-
-// Xlib's default handler ends the process on any protocol error; a failed
-// keymap change must only cost the character.
-int IgnoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 unsigned long KeysymForCharacter(char32_t c)
 {
@@ -92,7 +87,12 @@ bool XTestKeyOutput::connect(std::string& reason)
     // Told when the keyboard map changes, so that it is read again only then.
     const unsigned changes = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
     XkbSelectEvents(m_display, XkbUseCoreKbd, changes, changes);
-    XSetErrorHandler(IgnoreXError);
+    // Xlib's default handlers end the process on any protocol error, and a
+    // failed keymap change must only cost the character; the reader thread
+    // must outlive a lost server until the program has ended in order.
+    InstallX11ErrorHandlers();
+    m_serverLost = false;
+    SurviveLostServer(m_display, &m_serverLost);
     return true;
 }
 
@@ -108,6 +108,8 @@ void XTestKeyOutput::disconnect()
 
 bool XTestKeyOutput::begin(std::string& reason)
 {
+    if (m_display && m_serverLost)
+        disconnect();
     if (!m_display && !connect(reason))
         return false;
     // The user may have switched layouts since the last identifier.

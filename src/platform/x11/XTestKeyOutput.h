@@ -57,6 +57,7 @@ private:
     unsigned heldModifiers() const;
 
     Display* m_display = nullptr;
+    bool m_serverLost = false; // set by Xlib on this thread when the display broke
     XkbDescPtr m_keyboard = nullptr;
     int m_xkbEventBase = 0;
     unsigned m_lockedModifiers = 0; // Caps Lock, Num Lock as they are while typing

@@ -1,0 +1,74 @@
+#include "core/ServiceStatus.h"
+
+#include "core/Log.h"
+
+namespace kavindo {
+
+namespace {
+
+int Index(Service service)
+{
+    return static_cast<int>(service);
+}
+
+} // namespace
+
+std::string_view ServiceStatus::logText(Service service, bool reachable)
+{
+    switch (service) {
+    case Service::Reader:
+        return reachable ? "读卡器已连接" : "读卡器未连接";
+    case Service::Database:
+        return reachable ? "数据库已连接" : "数据库无法连接";
+    case Service::WebService:
+        return reachable ? "Web服务已恢复" : "Web服务无法访问";
+    }
+    return {};
+}
+
+void ServiceStatus::report(Service service, bool reachable)
+{
+    const State now = reachable ? State::Up : State::Down;
+    const std::lock_guard lock(m_mutex);
+    State& state = m_states[Index(service)];
+    if (state == now)
+        return;
+    const bool logged = state != State::Unknown || !reachable;
+    state = now;
+    if (logged)
+        WriteLog(logText(service, reachable), kLogServiceState);
+    if (m_listener)
+        m_listener();
+}
+
+bool ServiceStatus::reachable(Service service) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_states[Index(service)] != State::Down;
+}
+
+bool ServiceStatus::allReachable() const
+{
+    return downText().empty();
+}
+
+std::string ServiceStatus::downText() const
+{
+    std::string text;
+    for (const Service service : {Service::Reader, Service::Database, Service::WebService}) {
+        if (reachable(service))
+            continue;
+        if (!text.empty())
+            text += '\n';
+        text += logText(service, false);
+    }
+    return text;
+}
+
+void ServiceStatus::setListener(Listener listener)
+{
+    const std::lock_guard lock(m_mutex);
+    m_listener = std::move(listener);
+}
+
+} // namespace kavindo

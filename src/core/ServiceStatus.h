@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace kavindo {
+
+// What the workstation depends on while it runs.
+enum class Service { Reader, Database, WebService };
+
+// Whether the reader, the identity database and the web service can be
+// reached, as their users last found out. Each change is logged once and told
+// to the listener; a report that changes nothing does neither, so a reader
+// that is retried several times a second fills no log. The first report of a
+// service is logged only when it is down: a workstation that starts well says
+// nothing. Reports may come from any thread. The listener runs on the
+// reporting thread with the state held, so that once setListener has returned
+// the listener it replaced is neither running nor called again; it must not
+// report in turn.
+class ServiceStatus {
+public:
+    using Listener = std::function<void()>;
+
+    void report(Service service, bool reachable);
+    // False only once a report said so; a service never reported counts as up.
+    bool reachable(Service service) const;
+    bool allReachable() const;
+    // One line per service that is down, as the log names it; empty while all are up.
+    std::string downText() const;
+    void setListener(Listener listener);
+
+    static std::string_view logText(Service service, bool reachable);
+
+private:
+    enum class State { Unknown, Up, Down };
+    static constexpr int kServices = 3;
+
+    mutable std::mutex m_mutex;
+    State m_states[kServices] = {State::Unknown, State::Unknown, State::Unknown};
+    Listener m_listener;
+};
+
+} // namespace kavindo
