@@ -2,6 +2,7 @@
 
 #include "app/CardLookup.h"
 #include "core/Log.h"
+#include "core/ServiceStatus.h"
 #include "lookup/DatabaseAccess.h"
 #include "lookup/IdentityConnection.h"
 #include "lookup/WebServiceLibrary.h"
@@ -31,10 +32,12 @@ LookupDeadlines LookupDeadlines::FromTimeouts()
 }
 
 IdentityLookup::IdentityLookup(std::shared_ptr<const WebServiceLibrary> webService, std::shared_ptr<Beeper> speaker,
-                               std::shared_ptr<NoticeDisplay> notices, LookupDeadlines deadlines)
+                               std::shared_ptr<NoticeDisplay> notices, std::shared_ptr<ServiceStatus> status,
+                               LookupDeadlines deadlines)
     : m_webService(std::move(webService))
     , m_speaker(std::move(speaker))
     , m_notices(std::move(notices))
+    , m_status(std::move(status))
     , m_deadlines(deadlines)
     , m_worker(newWorker())
 {
@@ -44,7 +47,7 @@ IdentityLookup::~IdentityLookup() = default;
 
 std::shared_ptr<LookupWorker> IdentityLookup::newWorker() const
 {
-    return std::make_shared<LookupWorker>(m_webService, m_speaker, m_notices);
+    return std::make_shared<LookupWorker>(m_webService, m_speaker, m_notices, m_status);
 }
 
 std::shared_ptr<LookupWorker> IdentityLookup::worker() const
@@ -85,6 +88,7 @@ void IdentityLookup::lookUp(CardHolder& holder, std::int32_t& outputAllowed, con
     if (stop.isSet())
         return;
     WriteLog(kLogGivenUp, kLogConnection);
+    m_status->report((settings.DBConfirm & kSourceWebService) ? Service::WebService : Service::Database, false);
     std::atomic<std::int32_t> output{0};
     CardLookup(settings, holder, output).deadlinePassed();
     outputAllowed = output;

@@ -26,8 +26,10 @@ struct LookupDeadlines {
 // connection. Called from the reader thread (lookUp) and the window's thread.
 class IdentityLookup {
 public:
+    // status: where the lookups report whether the database and the web service can be reached.
     IdentityLookup(std::shared_ptr<const WebServiceLibrary> webService, std::shared_ptr<Beeper> speaker,
-                   std::shared_ptr<NoticeDisplay> notices, LookupDeadlines deadlines = LookupDeadlines::FromTimeouts());
+                   std::shared_ptr<NoticeDisplay> notices, std::shared_ptr<ServiceStatus> status,
+                   LookupDeadlines deadlines = LookupDeadlines::FromTimeouts());
     ~IdentityLookup();
 
     // Connects in the background when the settings look cards up in the database.
@@ -52,6 +54,7 @@ private:
     std::shared_ptr<const WebServiceLibrary> m_webService;
     std::shared_ptr<Beeper> m_speaker;
     std::shared_ptr<NoticeDisplay> m_notices;
+    std::shared_ptr<ServiceStatus> m_status;
     const LookupDeadlines m_deadlines;
     mutable std::mutex m_mutex;
     std::shared_ptr<LookupWorker> m_worker;

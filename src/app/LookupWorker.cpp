@@ -26,6 +26,7 @@ struct LookupWorker::Shared {
     std::shared_ptr<const WebServiceLibrary> webService;
     std::shared_ptr<Beeper> speaker;
     std::shared_ptr<NoticeDisplay> notices;
+    std::shared_ptr<ServiceStatus> status;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Task> tasks;
@@ -35,9 +36,10 @@ struct LookupWorker::Shared {
 };
 
 LookupWorker::LookupWorker(std::shared_ptr<const WebServiceLibrary> webService, std::shared_ptr<Beeper> speaker,
-                           std::shared_ptr<NoticeDisplay> notices)
+                           std::shared_ptr<NoticeDisplay> notices, std::shared_ptr<ServiceStatus> status)
     : m_shared(std::make_shared<Shared>())
 {
+    m_shared->status = std::move(status);
     m_shared->webService = std::move(webService);
     m_shared->speaker = std::move(speaker);
     m_shared->notices = std::move(notices);
@@ -64,6 +66,7 @@ void LookupWorker::Run(std::shared_ptr<Shared> shared)
 {
     {
         IdentityConnection connection(*shared->notices);
+        connection.reportStateTo(shared->status);
         for (;;) {
             Task task;
             {

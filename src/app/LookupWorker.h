@@ -15,6 +15,7 @@ class Beeper;
 class IdentityConnection;
 class ManualResetEvent;
 class NoticeDisplay;
+class ServiceStatus;
 class WebServiceLibrary;
 
 // What a finished lookup decided for a card.
@@ -32,8 +33,9 @@ struct LookupOutcome {
 // it uses alive until then.
 class LookupWorker {
 public:
+    // status: where the worker's connection reports whether the database can be reached.
     LookupWorker(std::shared_ptr<const WebServiceLibrary> webService, std::shared_ptr<Beeper> speaker,
-                 std::shared_ptr<NoticeDisplay> notices);
+                 std::shared_ptr<NoticeDisplay> notices, std::shared_ptr<ServiceStatus> status);
     ~LookupWorker();
     LookupWorker(const LookupWorker&) = delete;
     LookupWorker& operator=(const LookupWorker&) = delete;

@@ -18,7 +18,8 @@ ScanController::ScanController(Desktop desktop, CardEventView& view, NoticeDispl
     , m_window(window)
     , m_webService(std::make_shared<WebServiceLibrary>())
     , m_lookup(std::make_shared<IdentityLookup>(m_webService, m_desktop.speaker,
-                                                std::make_shared<QueuedNoticeDisplay>(notices, window), deadlines))
+                                                std::make_shared<QueuedNoticeDisplay>(notices, window), m_status,
+                                                deadlines))
     , m_connection(std::make_unique<IdentityConnection>(notices))
     , m_monitor(std::make_unique<MonitorLibrary>())
     , m_dialogEvents(std::make_unique<UiCardEventSink>(
