@@ -16,5 +16,7 @@ inline constexpr std::string_view kMsgOtherCard = "不是同一张卡";         
 inline constexpr std::string_view kMsgNotRecorded = "数据入库失败，请检测网络";          // 33036
 inline constexpr std::string_view kMsgWriteFailed = "写数据不成功";                      // 33037
 inline constexpr std::string_view kMsgDeducted = "扣款成功";                             // 33038
+// Not in the table: the reader thread did not let the reader go in time.
+inline constexpr std::string_view kMsgReaderBusy = "发卡器忙，请稍后再试";
 
 } // namespace kavindo

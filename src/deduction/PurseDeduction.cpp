@@ -7,6 +7,7 @@
 #include "lookup/DatabaseErrorLog.h"
 #include "reader/CustInfoRecord.h"
 #include "core/Settings.h"
+#include "reader/ReaderAccess.h"
 #include "trelmo.h"
 #include "lookup/DatabaseAccess.h"
 #include "lookup/DatabaseError.h"
@@ -96,6 +97,11 @@ void PurseDeduction::clearShownCard()
 
 int PurseDeduction::ReadCard()
 {
+    const ReaderAccess access(ReaderAccess::kDialogWait);
+    if (!access.owns()) {
+        m_view.showMessage(kMsgReaderBusy, MessageIcon::Warning);
+        return 0;
+    }
     clearCard();
     std::uint32_t serial = 0;
     const std::int32_t kind = FindCard(&serial);
@@ -149,6 +155,11 @@ int PurseDeduction::Deduct()
     }
     if (amount > AmountValue(BalanceText)) {
         m_view.showMessage(kMsgNotEnough, MessageIcon::Error);
+        return 0;
+    }
+    const ReaderAccess access(ReaderAccess::kDialogWait);
+    if (!access.owns()) {
+        m_view.showMessage(kMsgReaderBusy, MessageIcon::Warning);
         return 0;
     }
     std::uint32_t serial = 0;

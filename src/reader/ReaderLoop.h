@@ -5,6 +5,7 @@
 #include "reader/ScanParams.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,10 @@ private:
     static constexpr std::uint32_t kNoCard = 0xFFFFFFFFu;
 
     bool stopping() const;
+    // The deduction dialog holds the reader thread (with the monitor in use).
+    bool held();
     void openReader();
+    std::optional<bool> pollReader(std::uint32_t& serial);
     bool findCard(std::uint32_t& serial);
     void handleSameCard();
     void handleNewCard(std::uint32_t serial);

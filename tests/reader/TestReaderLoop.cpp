@@ -1,5 +1,6 @@
 #include "ReaderFixture.h"
 
+#include "reader/ReaderAccess.h"
 #include "reader/ReaderLoop.h"
 
 #include <algorithm>
@@ -129,6 +130,44 @@ TEST_F(ReaderLoopTest, HoldKeepsTheThreadOffTheReaderAndTheNextCardGoesWithoutEn
     place(card(0x55555555));
     ASSERT_TRUE(eventually([&] { return countCalls("RWD_Beep 300") == 2; }));
     EXPECT_EQ(CountKey(*m_keys, KeyEvent::down(VirtualKey::Return)), 1);
+}
+
+// The deduction's side of a hold: it takes the reader after setting the hold.
+// It gets the reader only once the loop's call in progress has ended, and the
+// loop makes no further call until the release.
+TEST_F(ReaderLoopTest, HungCallEndsBeforeTheHeldReaderGoesToTheDeduction)
+{
+    ScanParams& p = m_thread.params();
+    p.settings.UseHook = true;
+    std::atomic<int> pauses{0};
+    p.Sleep = [&](milliseconds pause) {
+        ++pauses;
+        std::this_thread::sleep_for(pause);
+    };
+    trelmo::ReaderFaults faults;
+    faults.logPolls = true;
+    faults.hangMs = 1500;
+    faults.hangCall = "FindCard";
+    setFaults(faults);
+    start();
+    ASSERT_TRUE(eventually([&] { return countCalls("FindCard hangs") >= 1; }));
+
+    p.HoldEvent->set();
+    faults.hangMs = 0;
+    setFaults(faults);
+    int polls = 0;
+    {
+        const ReaderAccess deduction(std::chrono::seconds(20));
+        ASSERT_TRUE(deduction.owns());
+        polls = countCalls("FindCard 0");
+        EXPECT_GE(polls, 1) << "the hung call had ended before the deduction got the reader";
+    }
+    const int pausesBefore = pauses;
+    ASSERT_TRUE(eventually([&] { return pauses >= pausesBefore + 10; })) << "the loop goes on cycling";
+    EXPECT_EQ(countCalls("FindCard 0"), polls) << "but makes no call while held";
+
+    p.HoldEvent->reset();
+    EXPECT_TRUE(eventually([&] { return countCalls("FindCard 0") > polls; }));
 }
 
 TEST_F(ReaderLoopTest, HoldIsIgnoredWithoutTheMonitor)
