@@ -29,6 +29,9 @@ packages=(
   # the charging-software monitor: the other program's controls over AT-SPI, its
   # button presses from XInput2; its tests: a session bus and clicks with xdotool
   libatspi2.0-dev libxi-dev at-spi2-core dbus xdotool
+  # the Debian packages: building and checking them, and what they need at run
+  # time beyond the above when the package test installs them
+  debhelper dpkg-dev fakeroot lintian adduser
 )
 
 missing=()

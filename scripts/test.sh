@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 scripts/build.sh build
+# Among these, PackageBuild makes the Debian packages from build/ itself (no
+# second build) and PackageInstall installs, checks and purges them.
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 # The reader thread and its hand-over to the window under ThreadSanitizer: one

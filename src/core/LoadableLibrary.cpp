@@ -4,18 +4,34 @@
 
 namespace kavindo {
 
-std::string LibraryPath(const std::string& name)
+namespace {
+
+// The private library folder as seen from the program's folder, set by the
+// build from the install layout (for example "../lib/kavindo").
+constexpr const char* kPrivateLibraryFolder = KAVINDO_PRIVATE_LIBRARY_FOLDER;
+
+} // namespace
+
+std::string LibraryPathFrom(const std::string& programFolder, const std::string& name)
 {
     if (name.find('/') != std::string::npos)
         return name;
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path besideProgram = program.parent_path() / name;
-        if (std::filesystem::exists(besideProgram, ec))
-            return besideProgram.string();
+    const std::filesystem::path folder(programFolder);
+    for (const std::filesystem::path& candidate : {folder / name, folder / kPrivateLibraryFolder / name}) {
+        std::error_code ec;
+        if (std::filesystem::exists(candidate, ec))
+            return candidate.lexically_normal().string();
     }
     return name;
+}
+
+std::string LibraryPath(const std::string& name)
+{
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return name;
+    return LibraryPathFrom(program.parent_path().string(), name);
 }
 
 void* OpenLibrary(const std::string& name, std::string& error)

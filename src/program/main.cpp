@@ -10,22 +10,43 @@
 #include <cstring>
 #include <iostream>
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: scan            run the program\n"
+    "       scan --check    print the settings as the program loads them and test the\n"
+    "                       identity database and the web service\n"
+    "       scan --version  print the version\n"
+    "       scan --help     print this text\n";
+
+int Check(int argc, char* argv[])
+{
+    // As in the program proper: Qt SQL and a UTF-8 locale for the ODBC driver manager.
+    QCoreApplication app(argc, argv);
+    std::cout << kavindo::SettingsReport();
+    std::cout << kavindo::WebServiceCheck();
+    std::cout << kavindo::IdentityDatabaseCheck() << '\n';
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     // Before any thread: no X error may end the process with Xlib's default.
     kavindo::InstallX11ErrorHandlers(kavindo::LogX11Problem);
-    if (argc == 2 && std::strcmp(argv[1], "--check") == 0) {
-        // As in the program proper: Qt SQL and a UTF-8 locale for the ODBC driver manager.
-        QCoreApplication app(argc, argv);
-        std::cout << kavindo::SettingsReport();
-        std::cout << kavindo::WebServiceCheck();
-        std::cout << kavindo::IdentityDatabaseCheck() << '\n';
+    if (argc == 2 && std::strcmp(argv[1], "--check") == 0)
+        return Check(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "scan " KAVINDO_VERSION "\n";
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::cout << kUsage;
         return 0;
     }
     if (argc > 1) {
-        std::cerr << "usage: scan            run the program\n"
-                     "       scan --check    print the settings as the program loads them and test the\n"
-                     "                       identity database and the web service\n";
+        std::cerr << kUsage;
         return 2;
     }
     return kavindo::ScanApplication().run(argc, argv);
