@@ -2,7 +2,6 @@
 
 #include "app/CardLookup.h"
 #include "core/Log.h"
-#include "core/ServiceStatus.h"
 #include "lookup/DatabaseAccess.h"
 #include "lookup/IdentityConnection.h"
 #include "lookup/WebServiceLibrary.h"
@@ -22,6 +21,7 @@ constexpr std::int32_t kSourceDatabase = 2;
 constexpr std::chrono::milliseconds kStopWait{2000};
 
 constexpr std::string_view kLogGivenUp = "身份查询超时，已放弃该连接，下一张卡使用新连接";
+constexpr std::string_view kLogRecordGivenUp = "扣款记录入库超时，已放弃该连接";
 
 } // namespace
 
@@ -87,12 +87,32 @@ void IdentityLookup::lookUp(CardHolder& holder, std::int32_t& outputAllowed, con
     }
     if (stop.isSet())
         return;
-    WriteLog(kLogGivenUp, kLogConnection);
-    m_status->report((settings.DBConfirm & kSourceWebService) ? Service::WebService : Service::Database, false);
     std::atomic<std::int32_t> output{0};
     CardLookup(settings, holder, output).deadlinePassed();
     outputAllowed = output;
-    replace(current, settings);
+    giveUp(current, (settings.DBConfirm & kSourceWebService) ? Service::WebService : Service::Database, kLogGivenUp,
+           settings);
+}
+
+bool IdentityLookup::insertRecord(const QVariantList& row, const Settings& settings, const RecordWait& wait)
+{
+    const std::shared_ptr<LookupWorker> current = worker();
+    std::chrono::milliseconds budget = m_deadlines.database;
+    if (!current->connected())
+        budget += m_deadlines.connect;
+    std::future<bool> stored = current->insertRecord(row);
+    if (wait(stored, budget))
+        return stored.get();
+    giveUp(current, Service::Database, kLogRecordGivenUp, settings);
+    return false;
+}
+
+void IdentityLookup::giveUp(const std::shared_ptr<LookupWorker>& stuck, Service service, std::string_view logText,
+                            const Settings& settings)
+{
+    WriteLog(logText, kLogConnection);
+    m_status->report(service, false);
+    replace(stuck, settings);
 }
 
 // Another card may already have replaced the stuck worker.

@@ -2,7 +2,11 @@
 
 #include "app/LookupWorker.h"
 
+#include "core/ServiceStatus.h"
+
 #include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -42,12 +46,21 @@ public:
     void lookUp(CardHolder& holder, std::int32_t& outputAllowed, const Settings& settings,
                 const ManualResetEvent& stop);
 
+    // Waits for a record being stored, up to budget; true when it came in time.
+    using RecordWait = std::function<bool(const std::future<bool>& stored, std::chrono::milliseconds budget)>;
+    // Stores a deduction record on the worker's connection, waiting as wait
+    // does. A record not stored by the deadline counts as not stored, and
+    // the worker is given up as for a lookup.
+    bool insertRecord(const QVariantList& row, const Settings& settings, const RecordWait& wait);
+
     // At exit: lets the worker close its connection, if it is not stuck.
     void stop();
 
 private:
     std::shared_ptr<LookupWorker> worker() const;
     std::chrono::milliseconds budget(const Settings& settings, const LookupWorker& worker) const;
+    void giveUp(const std::shared_ptr<LookupWorker>& stuck, Service service, std::string_view logText,
+                const Settings& settings);
     void replace(const std::shared_ptr<LookupWorker>& stuck, const Settings& settings);
     std::shared_ptr<LookupWorker> newWorker() const;
 

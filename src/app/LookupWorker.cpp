@@ -2,6 +2,7 @@
 
 #include "app/CardLookup.h"
 #include "app/LookupValidation.h"
+#include "deduction/ConnectionRecordStore.h"
 #include "lookup/IdentityConnection.h"
 #include "lookup/WebServiceLibrary.h"
 #include "platform/ManualResetEvent.h"
@@ -107,6 +108,14 @@ void LookupWorker::reconnectRequested()
 bool LookupWorker::connected() const
 {
     return m_shared->connected;
+}
+
+std::future<bool> LookupWorker::insertRecord(const QVariantList& row)
+{
+    auto done = std::make_shared<std::promise<bool>>();
+    std::future<bool> stored = done->get_future();
+    post([done, row](IdentityConnection& connection) { done->set_value(ConnectionRecordStore(connection).insert(row)); });
+    return stored;
 }
 
 std::optional<LookupOutcome> LookupWorker::lookUp(const CardHolder& holder, const Settings& settings,

@@ -3,9 +3,12 @@
 #include "core/CardHolder.h"
 #include "core/Settings.h"
 
+#include <QVariantList>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -49,6 +52,10 @@ public:
     // Drops the work not yet begun and lets the thread close its connection;
     // waits up to wait for that. False when the thread is still in a call.
     bool stop(std::chrono::milliseconds wait);
+
+    // Stores a deduction record on the worker's connection; the future tells
+    // whether it was stored.
+    std::future<bool> insertRecord(const QVariantList& row);
 
     // Looks the card up as settings say. Nothing when the lookup has not
     // ended within budget or stop was set first; it then goes on without

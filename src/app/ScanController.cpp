@@ -6,7 +6,7 @@
 #include "app/QueuedNoticeDisplay.h"
 #include "app/UiCardEventSink.h"
 #include "core/LoadSettings.h"
-#include "lookup/IdentityConnection.h"
+#include "app/WorkerRecordStore.h"
 #include "lookup/WebServiceLibrary.h"
 
 namespace kavindo {
@@ -20,7 +20,7 @@ ScanController::ScanController(Desktop desktop, CardEventView& view, NoticeDispl
     , m_lookup(std::make_shared<IdentityLookup>(m_webService, m_desktop.speaker,
                                                 std::make_shared<QueuedNoticeDisplay>(notices, window), m_status,
                                                 deadlines))
-    , m_connection(std::make_unique<IdentityConnection>(notices))
+    , m_records(std::make_unique<WorkerRecordStore>(m_lookup, m_settings))
     , m_monitor(std::make_unique<MonitorLibrary>())
     , m_dialogEvents(std::make_unique<UiCardEventSink>(
           window, [this](int code, CardHolder& holder, const std::string* notice) {
@@ -28,7 +28,6 @@ ScanController::ScanController(Desktop desktop, CardEventView& view, NoticeDispl
           }))
 {
     m_webService->reportStateTo(m_status);
-    m_connection->reportStateTo(m_status);
 }
 
 ScanController::~ScanController()
@@ -39,6 +38,11 @@ ScanController::~ScanController()
 bool ScanController::webServiceLoaded() const
 {
     return m_webService->loaded();
+}
+
+RecordStore& ScanController::records()
+{
+    return *m_records;
 }
 
 CardEventSink& ScanController::dialogEvents()
@@ -160,7 +164,6 @@ void ScanController::shutdown()
     if (m_settings.UseHook)
         m_monitor->StopHook();
     m_lookup->stop();
-    m_connection->Close();
 }
 
 void ScanController::handleCardEvent(int code, CardHolder& holder, const std::string* notice)

@@ -19,7 +19,7 @@ namespace kavindo {
 
 class CardEventSink;
 class CardEventView;
-class IdentityConnection;
+class RecordStore;
 class MonitorLibrary;
 class NoticeDisplay;
 class QtCardEventSink;
@@ -28,8 +28,8 @@ class WebServiceLibrary;
 struct CardHolder;
 
 // The program without its windows. It owns the settings in use, the reader
-// thread, the identity lookups and their worker, the deduction dialog's
-// database connection, the web-service and monitor libraries and the desktop's
+// thread, the identity lookups and their worker (which also stores the
+// deduction records), the web-service and monitor libraries and the desktop's
 // backends. A new card is looked up on the reader thread's side of the
 // hand-over, by the worker; every card event is then handled on the window's
 // thread. What a card shows goes to the windows through a CardEventView.
@@ -49,8 +49,8 @@ public:
     const Desktop& desktop() const { return m_desktop; }
     bool webServiceLoaded() const;
     MonitorLibrary& monitor() { return *m_monitor; }
-    // The deduction dialog's connection, for its records.
-    IdentityConnection& connection() { return *m_connection; }
+    // Where the deduction dialog's records go: to the lookup worker's connection.
+    RecordStore& records();
     // Whether the reader, the database and the web service can be reached.
     ServiceStatus& status() { return *m_status; }
     // Where the deduction dialog sends its card events.
@@ -82,7 +82,7 @@ public:
     bool setAutoDeduct(bool on, QObject* receiver);
     bool autoDeductOn() const { return m_deductRunning; }
 
-    // Stops the reader thread, the monitor and the lookups and closes the database.
+    // Stops the reader thread, the monitor and the lookups, which close the database.
     void shutdown();
 
     // One card event: a new card, already looked up, is shown; notices, hold
@@ -109,7 +109,7 @@ private:
     BindingLocators m_locators{};
     std::shared_ptr<WebServiceLibrary> m_webService;
     std::shared_ptr<IdentityLookup> m_lookup;
-    std::unique_ptr<IdentityConnection> m_connection;
+    std::unique_ptr<RecordStore> m_records;
     std::unique_ptr<MonitorLibrary> m_monitor;
     ReaderThread m_reader;
     std::shared_ptr<QtCardEventSink> m_sink;

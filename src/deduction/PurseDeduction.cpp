@@ -4,17 +4,12 @@
 #include "deduction/DeductionTexts.h"
 #include "deduction/DeductionView.h"
 #include "core/Log.h"
-#include "lookup/DatabaseErrorLog.h"
 #include "reader/CustInfoRecord.h"
 #include "core/Settings.h"
 #include "reader/ReaderAccess.h"
 #include "trelmo.h"
-#include "lookup/DatabaseAccess.h"
-#include "lookup/DatabaseError.h"
-#include "lookup/IdentityConnection.h"
+#include "deduction/RecordStore.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
 
 #include <cmath>
 #include <cstdio>
@@ -26,11 +21,6 @@ namespace {
 constexpr std::int32_t kBuzzer = 300;
 constexpr std::int32_t kAccCode = 217;
 constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
-
-const QString kInsertRecord = QStringLiteral(
-    "INSERT INTO Rec_Cust_Acc (TermID, SamCardNo, IsCpuCard, CustomerId, CardNo, CardSn, SumFare, MngFare,"
-    " OddFare, OpFare, OpCount, Opdt, WalletType, SamTradeNo, Tac, CardASN, AccCode, OpType, RecState,"
-    " PosCode, IsOffline) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0)");
 
 std::string SerialHex(std::uint32_t serial)
 {
@@ -66,9 +56,9 @@ std::int64_t CardAsn(const std::string& cardText)
     return static_cast<std::int64_t>(value);
 }
 
-PurseDeduction::PurseDeduction(DeductionView& view, IdentityConnection& connection, const Settings& settings)
+PurseDeduction::PurseDeduction(DeductionView& view, RecordStore& records, const Settings& settings)
     : m_view(view)
-    , m_connection(connection)
+    , m_records(records)
     , m_settings(settings)
 {
 }
@@ -222,8 +212,6 @@ bool PurseDeduction::writePurse(WalletType wallet, std::int32_t amount, const QD
 
 int PurseDeduction::RecordDeduction(const DeductionRecord& record)
 {
-    if (!m_connection.DBConnected() && !m_connection.ConnectDatabase())
-        return 0;
     const QVariantList values = {
         m_settings.TermID,
         qint64{LittleEndian(SamNumber)},
@@ -243,24 +231,7 @@ int PurseDeduction::RecordDeduction(const DeductionRecord& record)
         qint64{CardAsn(CardText)},
         kAccCode,
     };
-    QSqlDatabase database = m_connection.database();
-    if (!database.transaction()) {
-        LogComError(database.lastError());
-        return 0;
-    }
-    try {
-        ExecuteCommand(m_connection.query(), kInsertRecord, values);
-        if (!database.commit())
-            throw DatabaseError(database.lastError(), false);
-        return 1;
-    } catch (const DatabaseError& error) {
-        database.rollback();
-        LogComError(error.error());
-        // The next record (or card) then connects anew instead of failing on a dead link.
-        if (error.connectionLost())
-            m_connection.ConnectionLost();
-        return 0;
-    }
+    return m_records.insert(values) ? 1 : 0;
 }
 
 } // namespace kavindo

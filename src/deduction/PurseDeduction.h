@@ -9,7 +9,7 @@
 namespace kavindo {
 
 class DeductionView;
-class IdentityConnection;
+class RecordStore;
 struct Settings;
 
 // The debit of the card on the reader and its record in the identity database,
@@ -21,7 +21,7 @@ struct Settings;
 // holds the reader thread while it is up, so the two never use the reader at once.
 class PurseDeduction {
 public:
-    PurseDeduction(DeductionView& view, IdentityConnection& connection, const Settings& settings);
+    PurseDeduction(DeductionView& view, RecordStore& records, const Settings& settings);
 
     // Reads holder, purses and counters of the card on the reader. 1 when the
     // card was read and is normal, 0 otherwise (the reason shown).
@@ -65,7 +65,7 @@ private:
     void clearCard();
 
     DeductionView& m_view;
-    IdentityConnection& m_connection;
+    RecordStore& m_records;
     const Settings& m_settings;
 };
 

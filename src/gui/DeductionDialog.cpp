@@ -52,7 +52,7 @@ QLineEdit* ReadOnlyField(QWidget* parent, const QRect& rect)
 
 } // namespace
 
-DeductionDialog::DeductionDialog(CardEventSink& mainWindow, IdentityConnection& connection, const Settings& settings,
+DeductionDialog::DeductionDialog(CardEventSink& mainWindow, RecordStore& records, const Settings& settings,
                                  const ButtonBindings& bindings, std::shared_ptr<const std::atomic<bool>> readerOpened,
                                  QWidget* parent, MessageBoxFunction messageBox)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
@@ -61,7 +61,7 @@ DeductionDialog::DeductionDialog(CardEventSink& mainWindow, IdentityConnection& 
     , m_bindings(bindings)
     , m_readerOpened(std::move(readerOpened))
     , m_messageBox(std::move(messageBox))
-    , m_deduction(*this, connection, settings)
+    , m_deduction(*this, records, settings)
 {
     setWindowTitle(QStringLiteral("自动扣款"));
     setModal(false);

@@ -18,7 +18,7 @@ class QPushButton;
 namespace kavindo {
 
 class CardEventSink;
-class IdentityConnection;
+class RecordStore;
 struct Settings;
 
 // The auto-deduction dialog "自动扣款": hidden for the whole run, it pops up
@@ -31,10 +31,10 @@ public:
     // Shows one message box and returns when the operator has closed it.
     using MessageBoxFunction = std::function<void(QWidget* parent, std::string_view text, MessageIcon icon)>;
 
-    // mainWindow receives CARD_EVT_HOLD and CARD_EVT_RELEASE; connection,
+    // mainWindow receives CARD_EVT_HOLD and CARD_EVT_RELEASE; records,
     // settings and bindings are the main window's and outlive the dialog.
     // readerOpened: a reader thread has opened the reader.
-    DeductionDialog(CardEventSink& mainWindow, IdentityConnection& connection, const Settings& settings,
+    DeductionDialog(CardEventSink& mainWindow, RecordStore& records, const Settings& settings,
                     const ButtonBindings& bindings, std::shared_ptr<const std::atomic<bool>> readerOpened,
                     QWidget* parent = nullptr, MessageBoxFunction messageBox = ShowMessageBox);
 

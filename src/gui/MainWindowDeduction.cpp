@@ -11,7 +11,7 @@ namespace kavindo {
 // and releases the reader thread through the controller's card events.
 void MainWindow::createDeductionDialog()
 {
-    m_hookDialog = new DeductionDialog(m_controller.dialogEvents(), m_controller.connection(),
+    m_hookDialog = new DeductionDialog(m_controller.dialogEvents(), m_controller.records(),
                                        m_controller.settings(), m_controller.bindings(),
                                        m_controller.readerOpened(), this);
 }

@@ -121,6 +121,152 @@ bool ReaderLoop::held()
     return true;
 }
 
+void ReaderLoop::openReader()
+{
+    if (RWD_Open() == 0)
+        m_readerOpen = true;
+    else
+        m_openedPort = -1;
+    if (m_params.Status)
+        m_params.Status->report(Service::Reader, m_readerOpen);
+}
+
+bool ReaderLoop::findCard(std::uint32_t& serial)
+{
+    for (std::int32_t attempt = 0; attempt < m_params.settings.FindCardAttempts; ++attempt) {
+        if (FindCard(&serial) > 0)
+            return true;
+    }
+    return false;
+}
+
+void ReaderLoop::handleCard(std::uint32_t serial)
+{
+    if (serial == m_lastSerial)
+        handleSameCard();
+    else
+        handleNewCard(serial);
+}
+
+void ReaderLoop::handleSameCard()
+{
+    m_params.HandledEvent->reset();
+    if (!m_params.Window->send(CardEvent::CARD_EVT_SAME, m_holder) || stopping())
+        return;
+    m_params.HandledEvent->wait(kSameCardWait);
+}
+
+void ReaderLoop::handleNewCard(std::uint32_t serial)
+{
+    bool enterWanted = m_params.settings.AutoAddEnter;
+    if (m_skipEnter) {
+        enterWanted = false;
+        m_skipEnter = false;
+    }
+    m_lastSerial = serial;
+    if (!readCard())
+        return;
+    fillHolder(serial);
+    const RWD_CUSTINFO& info = m_record.info();
+    if (info.CustomerID <= 0 || info.CardNo <= 0)
+        return;
+
+    m_params.HandledEvent->reset();
+    std::optional<CardHolder> decided = m_params.Window->send(CardEvent::CARD_EVT_READ, m_holder);
+    if (!decided) {
+        m_lastSerial = 0;
+        return;
+    }
+    m_holder = std::move(*decided);
+    if (stopping())
+        return;
+    if (!m_params.settings.UseHook) {
+        std::string reason;
+        if (!SendAnnounceChord(m_params, reason))
+            reportKeyFailure(reason);
+    }
+    m_params.HandledEvent->wait(kHandledWait);
+    outputIdentifier(enterWanted);
+}
+
+bool ReaderLoop::readCard()
+{
+    m_holder = CardHolder{};
+    m_holder.PhotoName = kPhotoNone;
+    m_params.OutputAllowed = 0;
+    m_record.reset();
+
+    const ReaderAccess access(kReaderWait);
+    if (!access.owns() || held()) {
+        m_lastSerial = 0; // read again once the reader is free
+        return false;
+    }
+    if (ReadAllCustomerInfo(m_record.get()) != 0) {
+        if (stopping())
+            return false;
+        if (m_params.Speaker)
+            m_params.Speaker->beep(kUnreadableBeepHz, kUnreadableBeepMs);
+        notice(m_record.info().ErrorText);
+        m_lastSerial = 0;
+        return false;
+    }
+    if (stopping())
+        return false;
+    if (!CanIdentify(m_record.info().IdentFlag)) {
+        m_holder.State = HolderStatus::NoIdentification;
+        notice(std::string(StatusText(m_holder.State)));
+        m_params.Sleep(kNoIdentificationPause);
+    }
+    return true;
+}
+
+void ReaderLoop::fillHolder(std::uint32_t serial)
+{
+    const RWD_CUSTINFO& info = m_record.info();
+    m_holder.State = info.CardStatus == RWD_CARD_STATUS_NORMAL ? HolderStatus::Normal : HolderStatus::Lost;
+    m_holder.Name = info.Name;
+    m_holder.OutID = info.OutID;
+    m_holder.IDCardNo = info.IDCardNo;
+    m_holder.Barcode = info.Barcode;
+    m_holder.MedicalType = info.MedicalType;
+    m_holder.CustomerID = std::to_string(info.CustomerID);
+    m_holder.CardNo = std::to_string(info.CardNo);
+    m_holder.Serial = serial;
+    const Settings& s = m_params.settings;
+    m_holder.Identifier = FormatIdentifier(s.IDType, s.RvsSn, m_holder);
+}
+
+void ReaderLoop::outputIdentifier(bool enterWanted)
+{
+    const Settings& s = m_params.settings;
+    CutDeputySuffix(m_holder.Identifier, s.AutoTriEnd, s.DeputyExtend);
+    const TypingBuffer buffer = s.UseHook ? TypingBuffer{} : FillTypingBuffer(m_holder.Identifier);
+    if (m_params.PauseEvent->wait(kShortWait) || m_params.OutputAllowed == 0) {
+        m_lastSerial = 0;
+        return;
+    }
+    std::string reason;
+    switch (OutputIdentifier(m_params, m_holder.Identifier, buffer, enterWanted, reason)) {
+    case OutputResult::Done:
+        m_loggedKeyFailure.clear();
+        break;
+    case OutputResult::NotPasted:
+        m_lastSerial = 0;
+        break;
+    case OutputResult::KeysUnavailable:
+        // The card stays handled: reading it again every cycle would only
+        // repeat the lookup and the notice while it lies on the reader.
+        reportKeyFailure(reason);
+        notice(std::string(kCannotTypeNotice) + "：" + reason);
+        break;
+    }
+}
+
+void ReaderLoop::notice(std::string text)
+{
+    m_params.Window->post(CardEvent::CARD_EVT_NOTICE, std::move(text));
+}
+
 void ReaderLoop::reportKeyFailure(const std::string& reason)
 {
     // One log line per failure, not one per card, until keys work again.

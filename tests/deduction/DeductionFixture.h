@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimState.h"
+#include "deduction/ConnectionRecordStore.h"
 #include "deduction/PurseDeduction.h"
 #include "deduction/RecordingDeductionView.h"
 #include "trelmo.h"
@@ -41,8 +42,15 @@ protected:
             return;
         ASSERT_EQ(RWD_Open(), 0);
         m_settings.TermID = 12;
-        m_deduction = std::make_unique<PurseDeduction>(m_view, *m_connection, m_settings);
+        useConnection();
     }
+    // The deduction as the dialog owns it, storing its records through m_connection.
+    void useConnection()
+    {
+        m_records = std::make_unique<ConnectionRecordStore>(*m_connection);
+        m_deduction = std::make_unique<PurseDeduction>(m_view, *m_records, m_settings);
+    }
+
     void TearDown() override
     {
         RWD_Close();
@@ -109,6 +117,7 @@ protected:
     TempDir m_stateDir;
     ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_stateDir.path().string()};
     RecordingDeductionView m_view;
+    std::unique_ptr<ConnectionRecordStore> m_records;
     std::unique_ptr<PurseDeduction> m_deduction;
 };
 

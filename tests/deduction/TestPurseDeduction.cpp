@@ -231,7 +231,7 @@ TEST_P(DeductionTest, SplitKeepsTheSubsidyWriteWhenTheAccountWriteFails)
 TEST_P(DeductionTest, UnconnectedDatabaseIsConnectedForTheRecord)
 {
     m_connection = std::make_unique<IdentityConnection>(m_tip);
-    m_deduction = std::make_unique<PurseDeduction>(m_view, *m_connection, m_settings);
+    useConnection();
     place(Card());
     ASSERT_EQ(readAndDeduct("5"), 1);
     EXPECT_TRUE(m_connection->DBConnected());
@@ -241,7 +241,7 @@ TEST_P(DeductionTest, UnconnectedDatabaseIsConnectedForTheRecord)
 TEST_P(DeductionTest, UnreachableDatabaseAfterTheDebitIsReported)
 {
     m_connection = std::make_unique<IdentityConnection>(m_tip);
-    m_deduction = std::make_unique<PurseDeduction>(m_view, *m_connection, m_settings);
+    useConnection();
     WriteSetting(kSectionAutoInput, "DBServerName", "");
     place(Card());
     ASSERT_EQ(readAndDeduct("5"), 0);

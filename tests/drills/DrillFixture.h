@@ -2,6 +2,7 @@
 
 #include "app/CardEventView.h"
 #include "app/ScanController.h"
+#include "deduction/RecordStore.h"
 #include "core/CardHolder.h"
 #include "platform/Desktop.h"
 #include "platform/ForegroundGuard.h"
@@ -133,6 +134,13 @@ protected:
     }
 
     const CardHolder& lastShown() const { return m_view.filled.back(); }
+
+    // Stores a deduction record as the dialog does, the wait counted as the window's.
+    bool storeRecord(const QVariantList& row)
+    {
+        m_watch.resume();
+        return m_controller->records().insert(row);
+    }
     std::string logText() const { return ReadFile(m_work / "Log" / "ZodoREZO.log"); }
 
     TempDir m_work;
