@@ -1,5 +1,7 @@
 #include "ReaderFixture.h"
 
+#include "core/Log.h"
+#include "core/ServiceStatus.h"
 #include "reader/ReaderAccess.h"
 #include "reader/ReaderLoop.h"
 
@@ -168,6 +170,32 @@ TEST_F(ReaderLoopTest, HungCallEndsBeforeTheHeldReaderGoesToTheDeduction)
 
     p.HoldEvent->reset();
     EXPECT_TRUE(eventually([&] { return countCalls("FindCard 0") > polls; }));
+}
+
+TEST_F(ReaderLoopTest, AbsentReaderIsLoggedOnceAndItsReturnOnce)
+{
+    auto status = std::make_shared<ServiceStatus>();
+    m_thread.params().Status = status;
+    trelmo::ReaderFaults faults;
+    faults.logPolls = true;
+    faults.absent = true;
+    setFaults(faults);
+    start();
+    ASSERT_TRUE(eventually([&] { return countCalls("RWD_Open -1") >= 5; })) << "the reader is tried again and again";
+    EXPECT_FALSE(status->reachable(Service::Reader));
+
+    faults.absent = false;
+    setFaults(faults);
+    ASSERT_TRUE(eventually([&] { return status->reachable(Service::Reader); }));
+    const std::string log = ReadFile(m_workDir / "Log" / std::string(kLogFileName));
+    const auto count = [&](std::string_view text) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(ServiceStatus::logText(Service::Reader, false)), 1u) << log;
+    EXPECT_EQ(count(ServiceStatus::logText(Service::Reader, true)), 1u) << log;
 }
 
 TEST_F(ReaderLoopTest, HoldIsIgnoredWithoutTheMonitor)
