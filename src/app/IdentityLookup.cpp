@@ -101,10 +101,15 @@ bool IdentityLookup::insertRecord(const QVariantList& row, const Settings& setti
     if (!current->connected())
         budget += m_deadlines.connect;
     std::future<bool> stored = current->insertRecord(row);
-    if (wait(stored, budget))
+    if (!wait(stored, budget)) {
+        giveUp(current, Service::Database, kLogRecordGivenUp, settings);
+        return false;
+    }
+    try {
         return stored.get();
-    giveUp(current, Service::Database, kLogRecordGivenUp, settings);
-    return false;
+    } catch (const std::future_error&) {
+        return false; // the program is ending and the worker was stopped first
+    }
 }
 
 void IdentityLookup::giveUp(const std::shared_ptr<LookupWorker>& stuck, Service service, std::string_view logText,

@@ -52,6 +52,7 @@ LookupWorker::~LookupWorker()
     stop(std::chrono::milliseconds(0));
 }
 
+// Work dropped here leaves its waiter a broken promise, which counts as not done.
 bool LookupWorker::stop(std::chrono::milliseconds wait)
 {
     std::unique_lock lock(m_shared->mutex);
@@ -137,7 +138,11 @@ std::optional<LookupOutcome> LookupWorker::lookUp(const CardHolder& holder, cons
         if (stop.isSet() || std::chrono::steady_clock::now() >= deadline)
             return std::nullopt;
     }
-    return outcome.get();
+    try {
+        return outcome.get();
+    } catch (const std::future_error&) {
+        return std::nullopt; // the worker was stopped before it came to the card
+    }
 }
 
 } // namespace kavindo

@@ -5,8 +5,8 @@
 #include "app/QtCardEventSink.h"
 #include "app/QueuedNoticeDisplay.h"
 #include "app/UiCardEventSink.h"
-#include "core/LoadSettings.h"
 #include "app/WorkerRecordStore.h"
+#include "core/LoadSettings.h"
 #include "lookup/WebServiceLibrary.h"
 
 namespace kavindo {

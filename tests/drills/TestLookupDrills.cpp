@@ -163,8 +163,9 @@ protected:
     void SetUp() override
     {
         writeDrillSettings("DBConfirm=1\nAppID=42\nSorvaneUrl=" + m_server.url() + "\n");
-        start(kDrillDeadlines);
+        start(deadlines());
     }
+    virtual LookupDeadlines deadlines() const { return kDrillDeadlines; }
 
     void setFault(bool on)
     {
@@ -217,6 +218,27 @@ TEST_P(ServiceDrill, ServiceThatNeverFinishesCostsOneCardAndNeverTheWindow)
     EXPECT_EQ(lastShown().State, HolderStatus::Normal);
     EXPECT_LT(m_watch.longestStall(), kLongestStall);
 }
+
+// The program's own deadlines, longer than the reader thread's time to stop.
+class ExitDrill : public ServiceDrill {
+protected:
+    LookupDeadlines deadlines() const override { return LookupDeadlines::FromTimeouts(); }
+};
+
+// The exit command (as a SIGTERM takes it) while a card's lookup waits: the
+// reader thread stops in time, closing the reader, instead of being given up.
+TEST_P(ExitDrill, ExitWhileALookupWaitsStopsTheReaderThreadInTime)
+{
+    setFault(true);
+    present(1001, 50001);
+    ASSERT_TRUE(turnUntil([&] { return !m_server.requests().empty(); }, std::chrono::seconds(60)));
+    m_controller->shutdown();
+    EXPECT_NE(trelmo::ReadCalls(m_stateDir.path()).find("RWD_Close"), std::string::npos);
+    EXPECT_TRUE(m_view.filled.empty()) << "the card was not decided after the exit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drill, ExitDrill, ::testing::Values(ServiceCase{"Silent", ServiceFault::Silent}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Drill, ServiceDrill,
                          ::testing::Values(ServiceCase{"Silent", ServiceFault::Silent},
