@@ -19,9 +19,9 @@ public:
     bool owns() const { return m_lock.owns_lock(); }
 
 private:
-    static std::recursive_timed_mutex& Reader();
+    static std::recursive_mutex& Reader();
 
-    std::unique_lock<std::recursive_timed_mutex> m_lock;
+    std::unique_lock<std::recursive_mutex> m_lock;
 };
 
 } // namespace kavindo
