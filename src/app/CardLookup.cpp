@@ -7,15 +7,6 @@
 
 namespace kavindo {
 
-namespace {
-
-// DBConfirm: where the holders are looked up.
-constexpr std::int32_t kSourceWebService = 1;
-constexpr std::int32_t kSourceDatabase = 2;
-constexpr std::int32_t kNewRecordFormat = 4;
-
-} // namespace
-
 CardLookup::CardLookup(const Settings& settings, CardHolder& holder, std::atomic<std::int32_t>& outputAllowed)
     : m_settings(settings)
     , m_holder(holder)
@@ -25,7 +16,7 @@ CardLookup::CardLookup(const Settings& settings, CardHolder& holder, std::atomic
 
 void CardLookup::run(HolderValidation& validation)
 {
-    if (m_settings.DBConfirm & (kSourceWebService | kSourceDatabase)) {
+    if (m_settings.DBConfirm & (kDBConfirmWebService | kDBConfirmDatabase)) {
         // A failed lookup may still let the identifier through when the site
         // asked for it and the database is out of reach.
         if (!runLookup(validation) && m_settings.InputOnDBFail && !validation.databaseConnected())
@@ -45,11 +36,11 @@ void CardLookup::deadlinePassed()
 
 bool CardLookup::runLookup(HolderValidation& validation)
 {
-    if ((m_settings.DBConfirm & kSourceDatabase) && !validation.databaseConnected())
+    if ((m_settings.DBConfirm & kDBConfirmDatabase) && !validation.databaseConnected())
         validation.connectDatabase();
-    if (m_settings.DBConfirm & kSourceWebService)
+    if (m_settings.DBConfirm & kDBConfirmWebService)
         return validation.queryCustomerService();
-    return (m_settings.DBConfirm & kNewRecordFormat) ? validation.queryCustomerNew()
+    return (m_settings.DBConfirm & kDBConfirmNewFormat) ? validation.queryCustomerNew()
                                                       : validation.queryCustomerOld();
 }
 

@@ -13,10 +13,6 @@ namespace kavindo {
 
 namespace {
 
-// DBConfirm: where the holders are looked up.
-constexpr std::int32_t kSourceWebService = 1;
-constexpr std::int32_t kSourceDatabase = 2;
-
 // Enough for a worker between two calls to close its connection at exit.
 constexpr std::chrono::milliseconds kStopWait{2000};
 
@@ -58,7 +54,7 @@ std::shared_ptr<LookupWorker> IdentityLookup::worker() const
 
 void IdentityLookup::connect(const Settings& settings)
 {
-    if (settings.DBConfirm & kSourceDatabase)
+    if (settings.DBConfirm & kDBConfirmDatabase)
         worker()->connect();
 }
 
@@ -70,9 +66,9 @@ void IdentityLookup::reconnectRequested()
 std::chrono::milliseconds IdentityLookup::budget(const Settings& settings, const LookupWorker& worker) const
 {
     std::chrono::milliseconds total{0};
-    if ((settings.DBConfirm & kSourceDatabase) && !worker.connected())
+    if ((settings.DBConfirm & kDBConfirmDatabase) && !worker.connected())
         total += m_deadlines.connect;
-    total += (settings.DBConfirm & kSourceWebService) ? m_deadlines.webService : m_deadlines.database;
+    total += (settings.DBConfirm & kDBConfirmWebService) ? m_deadlines.webService : m_deadlines.database;
     return total;
 }
 
@@ -90,7 +86,7 @@ void IdentityLookup::lookUp(CardHolder& holder, std::int32_t& outputAllowed, con
     std::atomic<std::int32_t> output{0};
     CardLookup(settings, holder, output).deadlinePassed();
     outputAllowed = output;
-    giveUp(current, (settings.DBConfirm & kSourceWebService) ? Service::WebService : Service::Database, kLogGivenUp,
+    giveUp(current, (settings.DBConfirm & kDBConfirmWebService) ? Service::WebService : Service::Database, kLogGivenUp,
            settings);
 }
 

@@ -25,7 +25,7 @@ std::string Meaning(int result)
 std::string WebServiceCheck(const Settings& settings, const WebServiceLibrary& sorvane)
 {
     std::string report = "web service (used when DBConfirm has bit 1: ";
-    report += (settings.DBConfirm & 1) ? "yes" : "no";
+    report += (settings.DBConfirm & kDBConfirmWebService) ? "yes" : "no";
     report += ")\n";
     if (!sorvane.loaded())
         return report + "web service: " + std::string(kMessageSorvaneLoadFailed) + " (" + sorvane.loadError() + ")\n";

@@ -10,6 +10,11 @@ using Colour = std::uint32_t;
 
 // The loaded settings. Fields bear the key names of the settings file; the
 // initial values are those of a missing file.
+// The parts of DBConfirm: where holders are looked up, and the database's record format.
+inline constexpr std::int32_t kDBConfirmWebService = 1;
+inline constexpr std::int32_t kDBConfirmDatabase = 2;
+inline constexpr std::int32_t kDBConfirmNewFormat = 4;
+
 struct Settings {
     // section AUTOINPUT
     bool MinMain = false;
