@@ -18,5 +18,6 @@ cmake --build build-tsan --target reader_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" \
   -R '^(ReaderLoopTest|ReaderThreadTest|CardHandOverTest|Numbers/IgnoredCardTest)\.'
 
-scripts/build.sh build-asan -DKAVINDO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# The benchmarks are measured in the plain build only.
+scripts/build.sh build-asan -DKAVINDO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKAVINDO_BUILD_BENCHMARKS=OFF
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
