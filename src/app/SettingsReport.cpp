@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace kavindo {
 
@@ -149,12 +150,15 @@ std::string SettingsReport()
 {
     Settings settings;
     ButtonBindings bindings{};
-    LoadSettings(settings, bindings);
+    std::vector<std::string> warnings;
+    LoadSettings(settings, bindings, &warnings);
 
     Report r;
     r.line(FileStatusLine());
     if (const std::string problem = ReadSiteKeys().problem; !problem.empty())
         r.line(problem);
+    for (const std::string& warning : warnings)
+        r.line("warning: " + warning);
     AddAutoInput(r, settings);
     r.add(kSectionSysMode, "FirstRwd", std::to_string(settings.FirstRwd));
     r.add(kSectionSysMode, "CompType", std::to_string(settings.CompType));

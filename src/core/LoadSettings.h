@@ -3,6 +3,9 @@
 #include "core/ButtonBinding.h"
 #include "core/Settings.h"
 
+#include <string>
+#include <vector>
+
 namespace kavindo {
 
 // Fills settings from the settings file, key by key in a fixed order, applying
@@ -13,6 +16,12 @@ namespace kavindo {
 // The main window's own LoadSettings wraps this: it then hands the bindings to
 // the monitor library (when loaded and USEHOOK is true) and refreshes the tray
 // menu's "切换用户", "自动扣款" and "隐藏界面" entries.
-void LoadSettings(Settings& settings, ButtonBindings& bindings);
+//
+// When warnings is given, it receives one line per key whose value reads
+// differently from how it looks (a flag written "TRUE" that reads as false, a
+// number with trailing text, a value outside its range that gives way to the
+// default), as "SECTION.Key = \"value\" reads as ...". The values read are the
+// same either way.
+void LoadSettings(Settings& settings, ButtonBindings& bindings, std::vector<std::string>* warnings = nullptr);
 
 } // namespace kavindo
