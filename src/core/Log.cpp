@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -84,6 +85,25 @@ long long WholeDaysBetween(Clock::time_point from, Clock::time_point to)
     return static_cast<long long>(std::trunc(rounded / 86400.0));
 }
 
+// A record is one line: the line breaks of a message (a driver's, say) become
+// " / ", so that every line of the log starts with its time and code. Empty
+// lines and breaks at either end are dropped.
+std::string OneLine(std::string_view text)
+{
+    std::string line;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        if (end > start) {
+            if (!line.empty())
+                line += " / ";
+            line += text.substr(start, end - start);
+        }
+        start = end + 1;
+    }
+    return line;
+}
+
 } // namespace
 
 int WriteLog(std::string_view text, int code)
@@ -103,7 +123,7 @@ int WriteLog(std::string_view text, int code, Clock::time_point now)
     record += '|';
     record += std::to_string(code);
     record += '|';
-    record += text;
+    record += OneLine(text);
     record += "\r\n";
     (void)WriteAll(fd, record);
     ::close(fd);

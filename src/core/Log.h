@@ -10,7 +10,8 @@ namespace kavindo {
 // The log lives in "Log" below the working folder (created at start-up):
 // "ZodoREZO.log", copied to "ZodoREZO<yyyymmddhhmmss>.log" and started afresh
 // once it has grown above 800000 bytes. One record per line:
-// "yyyy-mm-dd hh:mm:ss|code|text" ending in CR LF.
+// "yyyy-mm-dd hh:mm:ss|code|text" ending in CR LF; line breaks inside the text
+// are written as " / ".
 inline constexpr std::string_view kLogDirectory = "Log";
 inline constexpr std::string_view kLogFileName = "ZodoREZO.log";
 inline constexpr std::uintmax_t kLogRotateAbove = 800000;

@@ -51,9 +51,27 @@ protected:
 TEST_F(LogTest, RecordLineHasTimeCodeTextAndCrLf)
 {
     EXPECT_EQ(WriteLog("正在连接数据库服务器 『db1』...", kLogConnection, m_moment), 1);
-    EXPECT_EQ(WriteLog("line one\nline two", kLogDatabaseError, m_moment + std::chrono::seconds(5)), 1);
+    EXPECT_EQ(WriteLog("line one", kLogDatabaseError, m_moment + std::chrono::seconds(5)), 1);
     EXPECT_EQ(ReadFile(log()), "2010-03-15 14:30:00|10|正在连接数据库服务器 『db1』...\r\n"
-                               "2010-03-15 14:30:05|100|line one\nline two\r\n");
+                               "2010-03-15 14:30:05|100|line one\r\n");
+}
+
+// A driver's message comes with line breaks of its own; the record stays on one
+// line so that every line of the log starts with its time and code.
+TEST_F(LogTest, LineBreaksInsideARecordBecomeSlashes)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"line one\nline two", "line one / line two"},
+        {"line one\r\nline two\r\n", "line one / line two"},
+        {"one\rtwo\n\nthree", "one / two / three"},
+        {"\n", ""},
+    };
+    std::string expected;
+    for (const auto& [text, written] : cases) {
+        WriteLog(text, kLogDatabaseError, m_moment);
+        expected += "2010-03-15 14:30:00|100|" + written + "\r\n";
+    }
+    EXPECT_EQ(ReadFile(log()), expected);
 }
 
 TEST_F(LogTest, WithoutTheLogFolderTheRecordIsDroppedQuietly)
