@@ -1,6 +1,7 @@
 #include "app/SettingsReport.h"
 
 #include "lookup/StaffConnectionString.h"
+#include "core/ControlLocator.h"
 #include "core/LoadSettings.h"
 #include "core/SettingsFile.h"
 #include "core/SiteKeys.h"
@@ -133,14 +134,26 @@ void AddColours(Report& r, const Settings& s)
         r.add(kSectionColor, key, ColourText(colour));
 }
 
+void AddLocator(Report& r, const std::string& stem, const std::string& index, const ControlLocator& locator)
+{
+    r.add(kSectionHook, stem + "Program" + index, locator.program);
+    r.add(kSectionHook, stem + "Window" + index, locator.window);
+    r.add(kSectionHook, stem + "Path" + index, locator.path);
+    r.add(kSectionHook, stem + "Role" + index, locator.role);
+}
+
 void AddBindings(Report& r, const ButtonBindings& bindings)
 {
+    BindingLocators locators{};
+    LoadBindingLocators(locators);
     for (std::size_t i = 0; i < bindings.size(); ++i) {
         const ButtonBinding& b = bindings[i];
         const std::string index = std::to_string(i);
         r.add(kSectionHook, "Button" + index, std::string(FieldText(b.caption)));
         r.add(kSectionHook, "ButtonID" + index, std::to_string(b.buttonId));
         r.add(kSectionHook, "Edit" + index, std::to_string(b.amountId));
+        AddLocator(r, "Button", index, locators[i].button);
+        AddLocator(r, "Edit", index, locators[i].amount);
     }
 }
 
