@@ -45,30 +45,62 @@ pids+=($!)
 for _ in $(seq 1 100); do [[ -e $typed.ready ]] && break; sleep 0.1; done
 
 (cd "$demo" && exec "$root/build/bin/scan") >"$demo/scan.out" 2>&1 &
-pids+=($!)
-sleep 3
+scan_pid=$!
+pids+=($scan_pid)
 
-# The information window stands in the bottom-right corner (LEFT and UP are 0).
-read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
-info_w=253
-info_h=139
+# Prints the id of a mapped window of scan, other than the one given second,
+# whose description (xwininfo) matches the pattern, once there is one (at most 30 s).
+window_matching() {
+  local id
+  for _ in $(seq 1 300); do
+    for id in $(xdotool search --onlyvisible --pid "$scan_pid" 2>/dev/null); do
+      if [[ $id != "${2:-}" ]] && xwininfo -id "$id" | grep -Eq "$1"; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# Saves a picture of the window once it shows more than one colour (painted).
+save_window() {
+  for _ in $(seq 1 100); do
+    import -window "$1" "$2"
+    (($(convert "$2" -format %k info:) > 1)) && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+window_matching '"Kavindo"' >/dev/null
 
 show_card() {
   local name=$1
   shift
   echo "== card: $name"
   "$sim" place "$@"
-  sleep 2.5
-  import -window root -crop "${info_w}x${info_h}+$((width - info_w))+$((height - info_h))" "$demo/card-$name.png"
+  info=$(window_matching 'geometry 253x')
+  save_window "$info" "$demo/card-$name.png"
   echo "   information window: $demo/card-$name.png"
   "$sim" remove
-  sleep 1.5
+  # The next card's window must not be taken for this one's.
+  while xdotool search --onlyvisible --pid "$scan_pid" 2>/dev/null | grep -qx "$info"; do sleep 0.1; done
 }
 
 show_card normal --serial 0A0B0C01 --customer 1001 --card 50001 --name 张三 --outid S2024001
 show_card lost-in-database --serial 0A0B0C02 --customer 1002 --card 50002 --name 李四 --outid S2024002
 show_card lost-card --serial 0A0B0C03 --customer 1004 --card 50004 --status 0 --name 赵六 --outid S2024004
 show_card teacher --serial 0A0B0C07 --customer 1007 --card 50007 --name 吴老师 --outid T1990007
+
+# The command menu, as a right click on the window opens it.
+window=$(window_matching '"Kavindo"')
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+save_window "$(window_matching 'Window id' "$window")" "$demo/command-menu.png"
+echo "== the command menu: $demo/command-menu.png"
+xdotool key Escape
 
 echo "== what arrived in the receiving window (Ctrl+Shift+1 comes before each identifier):"
 cat "$typed"
