@@ -65,6 +65,32 @@ std::string ServiceStatus::downText() const
     return text;
 }
 
+void ServiceStatus::reportWaitingRecords(std::size_t count)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_waitingRecords == count)
+        return;
+    m_waitingRecords = count;
+    if (m_listener)
+        m_listener();
+}
+
+std::size_t ServiceStatus::waitingRecords() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_waitingRecords;
+}
+
+std::string ServiceStatus::WaitingText(std::size_t count)
+{
+    return count == 0 ? std::string() : "待入库记录：" + std::to_string(count);
+}
+
+std::string ServiceStatus::waitingText() const
+{
+    return WaitingText(waitingRecords());
+}
+
 void ServiceStatus::setListener(Listener listener)
 {
     const std::lock_guard lock(m_mutex);

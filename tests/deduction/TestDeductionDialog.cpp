@@ -30,7 +30,7 @@ protected:
         bind(3, 204, 304);
         m_bindings[1].buttonId = 202; // a button without its amount box is not bound
         m_settings.UseHook = true;
-        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_records, m_settings, m_bindings, m_readerOpened,
+        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_journal, *m_forwarder, m_settings, m_bindings, m_readerOpened,
                                               nullptr,
                                               [this](QWidget*, std::string_view text, MessageIcon icon) {
                                                   m_shown.emplace_back(text, icon);
