@@ -53,6 +53,7 @@ bool ConnectionRecordStore::insert(const QVariantList& row, std::string& why)
     if (!database.transaction()) {
         why = database.lastError().text().toStdString();
         LogComError(database.lastError());
+        m_connection.ConnectionLost();
         return false;
     }
     try {

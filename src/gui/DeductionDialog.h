@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -19,7 +20,6 @@ namespace kavindo {
 
 class CardEventSink;
 class DeductionJournal;
-class QLabel;
 class RecordForwarding;
 struct Settings;
 

@@ -4,6 +4,7 @@
 #include "gui/MainWindow.h"
 
 #include "core/Log.h"
+#include "gui/DeductionDialog.h"
 #include "gui/MainBitmap.h"
 
 #include <QSystemTrayIcon>

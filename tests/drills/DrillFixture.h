@@ -92,6 +92,14 @@ protected:
 
     void start(LookupDeadlines deadlines, std::chrono::milliseconds recordRetry = ScanController::kRecordRetry)
     {
+        startController(deadlines, recordRetry);
+        ASSERT_TRUE(m_controller->startReader());
+        m_controller->setOutput(true);
+    }
+
+    // The controller without its reader thread, as at the program's start.
+    void startController(LookupDeadlines deadlines, std::chrono::milliseconds recordRetry)
+    {
         Desktop desktop;
         desktop.speaker = m_beeper;
         desktop.keys = m_keys;
@@ -99,8 +107,6 @@ protected:
         m_controller = std::make_unique<ScanController>(desktop, m_view, m_tip, &m_context, deadlines, recordRetry);
         m_controller->loadSettings();
         m_controller->connectDatabase();
-        ASSERT_TRUE(m_controller->startReader());
-        m_controller->setOutput(true);
     }
 
     // Lays a card with its own serial on the reader, as a new card.

@@ -61,6 +61,7 @@ protected:
 
     TempDir m_work;
     ScopedCurrentDir m_cwd{m_work.path()};
+    ScopedEnv m_dataEnv{"KAVINDO_DATA_DIR", m_work.path().string()};
     TempDir m_readerState;
     ScopedEnv m_reader{"TRELMO_SIM_DIR", m_readerState.path().string()};
     StaffConnectionSettings m_staffSettings;
