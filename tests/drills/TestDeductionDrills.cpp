@@ -226,13 +226,13 @@ TEST_P(KillDrill, NextStartEndsWithOneRowPerDebit)
     const pid_t child = Spawn({KAVINDO_DEDUCTION_CHILD, "5"});
     ASSERT_GT(child, 0);
     const bool reached = Eventually([&] {
-        return moment.serverStopped ? ReadFile(journal).find("\tdeferred\t") != std::string::npos
+        return moment.serverStopped ? ReadFile(journal).find("\ndeferred\t") != std::string::npos
                                     : trelmo::ReadCalls(m_stateDir.path()).find("WriteAccountInfo hangs") !=
                                           std::string::npos;
     }, kLimit);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    ASSERT_TRUE(reached);
+    ASSERT_TRUE(reached) << ReadFile(journal);
     trelmo::SaveFaults(m_stateDir.path(), trelmo::ReaderFaults{});
     if (moment.serverStopped)
         startServer();
