@@ -30,6 +30,7 @@ ScanController::ScanController(Desktop desktop, CardEventView& view, NoticeDispl
           }))
 {
     m_webService->reportStateTo(m_status);
+    m_status->reportJournalProblem(!m_journal->problem().empty());
     m_journal->setWaitingListener([status = m_status](std::size_t count) { status->reportWaitingRecords(count); });
     m_recordRetry.setInterval(recordRetry);
     QObject::connect(&m_recordRetry, &QTimer::timeout, [lookup = m_lookup] { lookup->forwardWaiting(); });

@@ -35,7 +35,9 @@ public:
     // is told to the listener like a service's.
     void reportWaitingRecords(std::size_t count);
     std::size_t waitingRecords() const;
-    // "待入库记录：N" while any wait, else empty.
+    // The journal of those records was found damaged or cannot be written.
+    void reportJournalProblem(bool problem);
+    // "待入库记录：N" while any wait, and a line for a journal problem; else empty.
     std::string waitingText() const;
     static std::string WaitingText(std::size_t count);
     void setListener(Listener listener);
@@ -49,6 +51,7 @@ private:
     mutable std::mutex m_mutex;
     State m_states[kServices] = {State::Unknown, State::Unknown, State::Unknown};
     std::size_t m_waitingRecords = 0;
+    bool m_journalProblem = false;
     Listener m_listener;
 };
 

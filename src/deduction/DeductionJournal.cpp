@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,6 +234,23 @@ bool ReadWhole(const fs::path& path, std::string& bytes, std::string& problem)
     return true;
 }
 
+// Opens the journal for appending, owner only, and takes its lock; -1 (errno
+// set) when it cannot, EWOULDBLOCK when another process holds it.
+int OpenLocked(const fs::path& path, int create)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | create, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        ::close(fd);
+        errno = why;
+        return -1;
+    }
+    ::fchmod(fd, 0600);
+    return fd;
+}
+
 } // namespace
 
 fs::path DeductionJournal::DefaultPath()
@@ -267,29 +285,32 @@ DeductionJournal::~DeductionJournal()
         ::close(m_fd);
 }
 
+// The file is locked before it is read: a second copy of the program on the
+// same journal must neither write it nor take a line being written for damage.
 void DeductionJournal::load()
 {
-    std::string bytes;
-    const bool read = ReadWhole(m_path, bytes, m_problem);
-    Parsed parsed = Parse(bytes);
-    m_records = std::move(parsed.records);
-    m_nextId = parsed.lastId + 1;
-    if (read)
-        m_problem = Describe(parsed);
-    if (!m_problem.empty()) {
-        startFresh();
-        return;
-    }
     std::error_code error;
     if (fs::create_directories(m_path.parent_path(), error))
         fs::permissions(m_path.parent_path(), fs::perms::owner_all, error);
-    m_fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd < 0) {
-        m_problem = "cannot be written: " + std::string(std::strerror(errno));
+    m_fd = OpenLocked(m_path, O_CREAT);
+    const bool inUse = m_fd < 0 && errno == EWOULDBLOCK;
+    if (m_fd < 0)
+        m_problem = inUse ? "in use by another copy of the program"
+                          : "cannot be written: " + std::string(std::strerror(errno));
+    std::string bytes;
+    std::string unreadable;
+    const bool read = ReadWhole(m_path, bytes, unreadable);
+    Parsed parsed = Parse(bytes);
+    m_records = std::move(parsed.records);
+    m_nextId = parsed.lastId + 1;
+    if (inUse) {
         WriteLog(std::string(kLogUnwritable) + m_path.string() + ": " + m_problem, kLogConnection);
         return;
     }
-    ::fchmod(m_fd, 0600);
+    if (m_fd >= 0)
+        m_problem = read ? Describe(parsed) : unreadable;
+    if (!m_problem.empty())
+        startFresh();
 }
 
 // The damaged file stays as it is, beside the fresh one, for the administrator.
@@ -298,6 +319,9 @@ void DeductionJournal::startFresh()
     const fs::path kept = m_path.string() + ".damaged-" + TimeText(QDateTime::currentDateTime());
     std::error_code error;
     fs::rename(m_path, kept, error);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     if (error) {
         m_problem += "; cannot be set aside: " + error.message();
         WriteLog(std::string(kLogUnwritable) + m_path.string() + ": " + m_problem, kLogConnection);
@@ -305,7 +329,7 @@ void DeductionJournal::startFresh()
     }
     m_problem += "; kept as " + kept.string();
     WriteLog(std::string(kLogDamaged) + kept.string() + " (" + m_problem + ")", kLogConnection);
-    m_fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    m_fd = OpenLocked(m_path, O_CREAT | O_EXCL);
     if (m_fd < 0)
         return;
     for (const auto& [id, record] : m_records) {

@@ -87,6 +87,10 @@ TEST_F(JournalTest, WaitingWritesSurviveARestartWithEverythingTheirRowsNeed)
     EXPECT_EQ(waiting[1].outcome, WriteOutcome::Unknown);
     EXPECT_EQ(Ids(journal.unknownOutcomes("00C0FFEE")), (std::vector<std::int64_t>{3}));
     EXPECT_EQ(*journal.recordIntent(Intent(400, 50004)), 4) << "ids go on from the file";
+    const DeductionJournal second(m_path);
+    EXPECT_FALSE(second.writable()) << "a second copy of the program leaves the journal alone";
+    EXPECT_EQ(second.problem(), "in use by another copy of the program");
+    EXPECT_EQ(second.waitingCount(), 4u);
 
     const std::string report = JournalReport(m_path).text;
     EXPECT_NE(report.find("records waiting: 3"), std::string::npos) << report;
@@ -113,16 +117,20 @@ TEST_P(DamagedJournalTest, IsReportedKeptAsItWasAndLosesNothingComplete)
     GetParam().apply(bytes);
     WriteFile(m_path, bytes);
 
-    DeductionJournal journal(m_path);
-    EXPECT_FALSE(journal.problem().empty());
-    const std::vector<std::filesystem::path> kept = damagedFiles();
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(ReadFile(kept[0]), bytes) << "the damaged file is never written";
-    EXPECT_EQ(Ids(journal.waiting()), GetParam().waitingAfter);
+    std::vector<std::filesystem::path> kept;
+    std::int64_t next = 0;
+    {
+        DeductionJournal journal(m_path);
+        EXPECT_FALSE(journal.problem().empty());
+        kept = damagedFiles();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadFile(kept[0]), bytes) << "the damaged file is never written";
+        EXPECT_EQ(Ids(journal.waiting()), GetParam().waitingAfter);
 
-    const std::int64_t next = *journal.recordIntent(Intent(500, 50005));
-    journal.recordWritten(next, 55, 5);
-    EXPECT_EQ(ReadFile(kept[0]), bytes) << "new entries go to the fresh file";
+        next = *journal.recordIntent(Intent(500, 50005));
+        journal.recordWritten(next, 55, 5);
+        EXPECT_EQ(ReadFile(kept[0]), bytes) << "new entries go to the fresh file";
+    }
     DeductionJournal reopened(m_path);
     EXPECT_TRUE(reopened.problem().empty()) << reopened.problem();
     std::vector<std::int64_t> expected = GetParam().waitingAfter;
