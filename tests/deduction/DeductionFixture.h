@@ -50,6 +50,9 @@ protected:
     // of the test's own to m_connection.
     void useConnection()
     {
+        m_deduction.reset();
+        m_forwarder.reset();
+        m_journal.reset(); // the file is the program's own while it is open
         m_records = std::make_unique<ConnectionRecordStore>(*m_connection);
         m_journal = std::make_unique<DeductionJournal>(m_journalDir.path() / "Deductions.journal");
         m_forwarder = std::make_unique<JournalForwarder>(*m_journal, *m_records);
