@@ -2,7 +2,8 @@
 
 #include "app/CardEventView.h"
 #include "app/ScanController.h"
-#include "deduction/RecordStore.h"
+#include "deduction/DeductionJournal.h"
+#include "deduction/RecordForwarding.h"
 #include "core/CardHolder.h"
 #include "platform/Desktop.h"
 #include "platform/ForegroundGuard.h"
@@ -89,17 +90,23 @@ protected:
         writeSettings("[AUTOINPUT]\nIDType=4\nTimeSpan=50\nSHOW=true\nInputOnDBFail=1\n" + keys);
     }
 
-    void start(LookupDeadlines deadlines)
+    void start(LookupDeadlines deadlines, std::chrono::milliseconds recordRetry = ScanController::kRecordRetry)
+    {
+        startController(deadlines, recordRetry);
+        ASSERT_TRUE(m_controller->startReader());
+        m_controller->setOutput(true);
+    }
+
+    // The controller without its reader thread, as at the program's start.
+    void startController(LookupDeadlines deadlines, std::chrono::milliseconds recordRetry)
     {
         Desktop desktop;
         desktop.speaker = m_beeper;
         desktop.keys = m_keys;
         desktop.focus = std::make_shared<StillFocus>();
-        m_controller = std::make_unique<ScanController>(desktop, m_view, m_tip, &m_context, deadlines);
+        m_controller = std::make_unique<ScanController>(desktop, m_view, m_tip, &m_context, deadlines, recordRetry);
         m_controller->loadSettings();
         m_controller->connectDatabase();
-        ASSERT_TRUE(m_controller->startReader());
-        m_controller->setOutput(true);
     }
 
     // Lays a card with its own serial on the reader, as a new card.
@@ -135,16 +142,34 @@ protected:
 
     const CardHolder& lastShown() const { return m_view.filled.back(); }
 
+    // A purse write of the card, journalled as the deduction does it.
+    std::int64_t journalWrite(std::int32_t opCount)
+    {
+        PurseIntent intent;
+        intent.serial = "00000007";
+        intent.amount = 500;
+        intent.balanceRead = 1000;
+        intent.countRead = opCount - 1;
+        intent.opdt = QDateTime::currentDateTime();
+        intent.termId = 12;
+        intent.customerId = 1001;
+        intent.cardNo = 50001;
+        const std::int64_t id = m_controller->journal().recordIntent(intent).value();
+        m_controller->journal().recordWritten(id, 42, 41);
+        return id;
+    }
+
     // Stores a deduction record as the dialog does, the wait counted as the window's.
-    bool storeRecord(const QVariantList& row)
+    bool storeRecord(std::int64_t id)
     {
         m_watch.resume();
-        return m_controller->records().insert(row);
+        return m_controller->records().forward(id);
     }
     std::string logText() const { return ReadFile(m_work / "Log" / "ZodoREZO.log"); }
 
     TempDir m_work;
     ScopedCurrentDir m_cwd{m_work.path()};
+    ScopedEnv m_dataEnv{"KAVINDO_DATA_DIR", m_work.path().string()};
     TempDir m_stateDir;
     ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_stateDir.path().string()};
     QObject m_context;

@@ -3,11 +3,15 @@
 // (on the simulated reader), on the offscreen platform.
 #include "login/ModalWatcher.h"
 #include "login/StaffDatabase.h"
+#include "deduction/DeductionJournal.h"
+#include "gui/DeductionDialog.h"
 #include "gui/MainWindow.h"
 #include "platform/native/NativeDesktop.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -61,6 +65,7 @@ protected:
 
     TempDir m_work;
     ScopedCurrentDir m_cwd{m_work.path()};
+    ScopedEnv m_dataEnv{"KAVINDO_DATA_DIR", m_work.path().string()};
     TempDir m_readerState;
     ScopedEnv m_reader{"TRELMO_SIM_DIR", m_readerState.path().string()};
     StaffConnectionSettings m_staffSettings;
@@ -158,6 +163,28 @@ TEST_F(MainWindowLogInTest, SwitchUserChangesTheTrayTipAndLeavesTheReaderAsItWas
         EXPECT_EQ(output->isChecked(), !outputOn);
         window.shutdown();
     }
+}
+
+// The real window is at hand here: a debit whose record waits in the journal
+// from an earlier run is counted in the tray tip and the deduction dialog.
+TEST_F(MainWindowLogInTest, RecordsWaitingFromAnEarlierRunShowInTheTrayTipAndTheDialog)
+{
+    {
+        DeductionJournal journal(DeductionJournal::DefaultPath());
+        PurseIntent intent;
+        intent.serial = "00C0FFEE";
+        intent.amount = 500;
+        intent.opdt = QDateTime::currentDateTime();
+        journal.recordWritten(*journal.recordIntent(intent), 7, 1);
+    }
+    WriteSetting(kSectionAutoInput, "LOGIN", "false");
+    MainWindow window(NativeDesktop());
+    ASSERT_TRUE(window.initialise());
+    const auto shown = [&] { return TrayTip(window).toStdString() == "Kavindo\n待入库记录：1"; };
+    EXPECT_TRUE(Eventually(shown, std::chrono::seconds(30), [] { QCoreApplication::processEvents(); }))
+        << TrayTip(window).toStdString();
+    EXPECT_EQ(window.findChild<DeductionDialog*>()->waitingRecordsText(), QStringLiteral("待入库记录：1"));
+    window.shutdown();
 }
 
 } // namespace

@@ -117,6 +117,7 @@ protected:
     ScopedEnv m_systemEnv{"KAVINDO_SYSTEM_DIR", m_system.path().string()};
     ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_state.path().string()};
     ScopedEnv m_runtimeEnv{"XDG_RUNTIME_DIR", m_runtime.path().string()};
+    ScopedEnv m_dataEnv{"KAVINDO_DATA_DIR", m_work.path().string()};
     kavindo::test::ScopedCurrentDir m_cwd{m_work.path()};
     std::filesystem::path m_typed = m_work / "typed.txt";
     pid_t m_receiver = 0;

@@ -23,7 +23,7 @@ protected:
         if (IsSkipped())
             return;
         m_settings.UseHook = true;
-        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_records, m_settings, m_bindings, m_readerOpened,
+        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_journal, *m_forwarder, m_settings, m_bindings, m_readerOpened,
                                               nullptr,
                                               [this](QWidget*, std::string_view text, MessageIcon icon) {
                                                   m_shown.emplace_back(text, icon);
