@@ -6,6 +6,7 @@
 #include "core/CardHolder.h"
 #include "platform/Desktop.h"
 #include "platform/ForegroundGuard.h"
+#include "support/EventuallyHandlingEvents.h"
 #include "support/RecordingBeeper.h"
 #include "support/RecordingKeyOutput.h"
 #include "support/TestEnvironment.h"
@@ -122,15 +123,8 @@ protected:
 
     bool turnUntil(const std::function<bool()>& done, std::chrono::seconds limit)
     {
-        QElapsedTimer waited;
-        waited.start();
         m_watch.resume();
-        while (!done()) {
-            if (waited.elapsed() > std::chrono::milliseconds(limit).count())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
+        return EventuallyHandlingEvents(done, limit);
     }
 
     const CardHolder& lastShown() const { return m_view.filled.back(); }
