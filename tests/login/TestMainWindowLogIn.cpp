@@ -1,7 +1,7 @@
 // The log-in as the main window runs it: at start-up with LOGIN set, and the
 // menu command "切换用户", with the real window, its tray icon and reader thread
 // (on the simulated reader), on the offscreen platform.
-#include "login/ModalWatcher.h"
+#include "support/ModalWatcher.h"
 #include "login/StaffDatabase.h"
 #include "deduction/DeductionJournal.h"
 #include "gui/DeductionDialog.h"
