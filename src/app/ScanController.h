@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QObject;
 
@@ -58,8 +59,9 @@ public:
     // Whether the reader is open, as every later reader thread keeps it.
     std::shared_ptr<const std::atomic<bool>> readerOpened() { return m_reader.params().ReaderOpened; }
 
-    // Reads the settings file; the monitor gets the bindings read.
-    void loadSettings();
+    // Reads the settings file; the monitor gets the bindings read. Returns what
+    // is wrong with the file (SettingsFileNotices), for the start-up to report.
+    std::vector<std::string> loadSettings();
     // Connects to the identity database in the background when the settings
     // look cards up there.
     void connectDatabase();

@@ -26,7 +26,7 @@ int Check(int argc, char* argv[])
     std::cout << kavindo::SettingsReport();
     std::cout << kavindo::WebServiceCheck();
     std::cout << kavindo::IdentityDatabaseCheck() << '\n';
-    return 0;
+    return kavindo::SettingsFileUnusable() ? 1 : 0;
 }
 
 } // namespace
