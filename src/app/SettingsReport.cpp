@@ -179,8 +179,7 @@ std::string SettingsReport()
 
 bool SettingsFileUnusable()
 {
-    const IniFileState state = LoadSettingsFile().state();
-    return state != IniFileState::Missing && state != IniFileState::Readable;
+    return !LoadSettingsFile().usable();
 }
 
 } // namespace kavindo

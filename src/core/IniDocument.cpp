@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 namespace kavindo {
 
@@ -142,7 +141,7 @@ std::string IniDocument::problem() const
     case IniFileState::Readable:
         return {};
     case IniFileState::NotAFile:
-        return "is not a file (a folder or a device is in its place)";
+        return "is not a file: a folder or a device is in its place";
     case IniFileState::TooLarge:
         return "is larger than " + std::to_string(kMaxFileBytes / 1024) + " KB, far more than any settings file";
     case IniFileState::NotText:
@@ -170,7 +169,7 @@ void IniDocument::parse(const std::string& text)
 }
 
 // The first section of that name counts, and in it the first key of that name.
-const IniDocument::Line* IniDocument::findKey(std::string_view section, std::string_view key) const
+std::optional<std::size_t> IniDocument::findKey(std::string_view section, std::string_view key) const
 {
     std::size_t i = 0;
     while (i < m_lines.size()) {
@@ -181,17 +180,17 @@ const IniDocument::Line* IniDocument::findKey(std::string_view section, std::str
     for (; i < m_lines.size() && !SectionName(m_lines[i].body); ++i) {
         const auto name = KeyName(m_lines[i].body);
         if (name && EqualNoCase(*name, key))
-            return &m_lines[i];
+            return i;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 std::string IniDocument::read(std::string_view section, std::string_view key) const
 {
-    const Line* line = findKey(section, key);
+    const auto line = findKey(section, key);
     if (!line)
         return {};
-    const std::string_view value = ValueOf(line->body);
+    const std::string_view value = ValueOf(m_lines[*line].body);
     if (!IsValidUtf8(value))
         return {};
     return std::string(CutToCharacters(value, kMaxValueCharacters));
@@ -238,8 +237,8 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     std::replace_if(oneLine.begin(), oneLine.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     std::string body = std::string(key) + "=" + oneLine;
 
-    if (const Line* existing = findKey(section, key)) {
-        const_cast<Line*>(existing)->body = std::move(body);
+    if (const auto existing = findKey(section, key)) {
+        m_lines[*existing].body = std::move(body);
         return;
     }
     if (!m_lines.empty() && m_lines.back().ending.empty())
@@ -272,7 +271,7 @@ std::string IniDocument::text() const
 
 bool IniDocument::save() const
 {
-    if (m_state != IniFileState::Missing && m_state != IniFileState::Readable)
+    if (!usable())
         return false;
     std::error_code ec;
     if (m_path.has_parent_path())

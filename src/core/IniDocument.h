@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
     IniFileState state() const { return m_state; }
+    // Missing or readable: a file the program reads and may write.
+    bool usable() const { return m_state == IniFileState::Missing || m_state == IniFileState::Readable; }
     // Why the file cannot be used ("is a folder, not a file", ...); empty for a
     // missing or readable file.
     std::string problem() const;
@@ -78,7 +81,7 @@ private:
     };
 
     void parse(const std::string& text);
-    const Line* findKey(std::string_view section, std::string_view key) const;
+    std::optional<std::size_t> findKey(std::string_view section, std::string_view key) const;
     std::string newLineEnding() const;
     void forEachKey(const std::function<void(std::string_view section, const Line& line)>& visit) const;
 

@@ -134,15 +134,18 @@ void MainWindow::createMenu()
 }
 
 // The window picker inside asks the monitor library for the controls it binds.
-// The dialog binds on copies: only a save hands its bindings over.
+// The dialog binds on copies: only bindings it saved are handed over, so that
+// the program uses exactly what the file holds.
 bool MainWindow::runSettingsDialog()
 {
     SettingsDialog dialog(m_controller.bindings(), m_controller.locators(), *m_controller.desktop().autoStart,
                           &m_controller.monitor(), this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    m_controller.bindings() = dialog.bindings();
-    m_controller.locators() = dialog.locators();
+    if (dialog.bindingsSaved()) {
+        m_controller.bindings() = dialog.bindings();
+        m_controller.locators() = dialog.locators();
+    }
     return true;
 }
 

@@ -43,9 +43,10 @@ public:
     SettingsDialog(const ButtonBindings& bindings, const BindingLocators& locators, AutoStartEntry& autoStart,
                    ControlPicker* picker = nullptr, QWidget* parent = nullptr);
 
-    // The dialog's bindings: what was saved, once the dialog ended with Accepted.
+    // The dialog's bindings, and whether the save wrote them ("启用监控" ticked).
     const ButtonBindings& bindings() const { return m_bindings; }
     const BindingLocators& locators() const { return m_locators; }
+    bool bindingsSaved() const;
 
     static QString controlName(int id);
 

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 
 #include <string>
+#include <vector>
 
 namespace kavindo {
 
@@ -78,19 +79,16 @@ void SettingsDialog::accept()
     IniDocument file = LoadSettingsFile();
     putAll(file, autoStartChanged);
     if (!file.save()) {
-        const std::string problem = file.problem();
+        // A file the program does not write says why; the notice names the file.
+        const std::vector<std::string> notices = SettingsFileNotices(file);
         QMessageBox::critical(this, kMessageTitle,
-                              problem.empty()
-                                  ? QStringLiteral("设置未能保存：无法写入文件“%1”。\n"
-                                                   "请检查该文件及其所在文件夹的写入权限，然后再次保存。")
-                                        .arg(QString::fromStdString(file.path().string()))
-                                  : QStringLiteral("设置未能保存：文件“%1”不可用（%2），程序不会覆盖它。\n"
-                                                   "请检查或移走该文件，然后再次保存。")
-                                        .arg(QString::fromStdString(file.path().string()),
-                                             QString::fromStdString(problem)));
+                              !file.usable() ? QStringLiteral("设置未能保存：%1。\n请检查或移走该文件，然后再次保存。")
+                                             .arg(QString::fromStdString(notices.front()))
+                                       : QStringLiteral("设置未能保存：无法写入文件“%1”。\n"
+                                                        "请检查该文件及其所在文件夹的写入权限，然后再次保存。")
+                                             .arg(QString::fromStdString(file.path().string())));
         return;
     }
-    m_file = std::move(file);
     if (!autoStartChanged) {
         QMessageBox::warning(this, kMessageTitle,
                              QStringLiteral("其余设置已保存，但“系统启动后自动运行”未能更改：无法写入“%1”"
@@ -129,6 +127,11 @@ bool SettingsDialog::refuse(QLineEdit* offender, const QString& message)
     offender->setFocus();
     offender->selectAll();
     return false;
+}
+
+bool SettingsDialog::bindingsSaved() const
+{
+    return result() == QDialog::Accepted && check(kUseHook)->isChecked();
 }
 
 // Registers or removes the start with the system as the box says; true when

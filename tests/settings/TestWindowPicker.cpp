@@ -88,7 +88,10 @@ TEST_F(WindowPickerTest, DragBindsTheButtonOrAmountBoxUnderTheReleaseAndSavingKe
     EXPECT_EQ(ReadSetting(kSectionHook, "Edit0"), "1");
     EXPECT_EQ(ReadSetting(kSectionHook, "EditWindow0"), "收费程序");
 
-    // Reopened: the bound amount box shows "OK!", the button its caption.
+    // Reopened as the program does it, with the bindings it took from the save:
+    // the bound amount box shows "OK!", the button its caption; the locators
+    // come from the file.
+    m_bindings = m_dlg->bindings();
     m_locators = {};
     open(&m_monitor);
     EXPECT_EQ(label(kFirstAmountField)->text(), QStringLiteral("OK!"));
