@@ -7,6 +7,7 @@
 #include "app/UiCardEventSink.h"
 #include "app/WorkerRecordForwarding.h"
 #include "core/LoadSettings.h"
+#include "core/SettingsFile.h"
 #include "deduction/DeductionJournal.h"
 #include "lookup/WebServiceLibrary.h"
 
@@ -56,12 +57,14 @@ CardEventSink& ScanController::dialogEvents()
     return *m_dialogEvents;
 }
 
-void ScanController::loadSettings()
+std::vector<std::string> ScanController::loadSettings()
 {
-    LoadSettings(m_settings, m_bindings);
+    const IniDocument file = LoadSettingsFile();
+    LoadSettings(file, m_settings, m_bindings);
     if (m_settings.UseHook)
-        LoadBindingLocators(m_locators);
+        LoadBindingLocators(file, m_locators);
     passBindingsToMonitor();
+    return SettingsFileNotices(file);
 }
 
 // The library copies what it is given: it sees the bindings as they were at

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QObject;
 
@@ -69,8 +70,9 @@ public:
     // Whether the reader is open, as every later reader thread keeps it.
     std::shared_ptr<const std::atomic<bool>> readerOpened() { return m_reader.params().ReaderOpened; }
 
-    // Reads the settings file; the monitor gets the bindings read.
-    void loadSettings();
+    // Reads the settings file; the monitor gets the bindings read. Returns what
+    // is wrong with the file (SettingsFileNotices), for the start-up to report.
+    std::vector<std::string> loadSettings();
     // Connects to the identity database in the background when the settings
     // look cards up there, and sends the records that wait in the journal,
     // now and every kRecordRetry.

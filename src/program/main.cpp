@@ -29,7 +29,7 @@ int Check(int argc, char* argv[])
     std::cout << kavindo::SettingsReport();
     std::cout << kavindo::WebServiceCheck();
     std::cout << kavindo::IdentityDatabaseCheck() << '\n';
-    return 0;
+    return kavindo::SettingsFileUnusable() ? 1 : 0;
 }
 
 // Reads the journal only: the running program may be writing to it.

@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +187,45 @@ TEST_F(MainWindowLogInTest, RecordsWaitingFromAnEarlierRunShowInTheTrayTipAndThe
     EXPECT_TRUE(Eventually(shown, std::chrono::seconds(30), [] { QCoreApplication::processEvents(); }))
         << TrayTip(window).toStdString();
     EXPECT_EQ(window.findChild<DeductionDialog*>()->waitingRecordsText(), QStringLiteral("待入库记录：1"));
+    window.shutdown();
+}
+
+// Settings saved through the log-in's "配置" during a switch are in use once the
+// log-in dialog has closed, even when nobody logged in.
+TEST_F(MainWindowLogInTest, SettingsSavedDuringASwitchAreUsed)
+{
+    logInAs(std::pair{"1001", "right-pass"});
+    MainWindow window(NativeDesktop());
+    window.setSettingsDialog([&] {
+        m_events.push_back("settings dialog");
+        WriteSetting(kSectionAutoInput, "SHOW", "true");
+        WriteSetting(kSectionAutoInput, "LEFT", "40");
+        return true;
+    });
+    ASSERT_TRUE(window.initialise());
+    ASSERT_FALSE(window.settings().Show);
+
+    // A wrong password, then "配置" once it shows, then leave.
+    m_watcher.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("staffCode"))->setText(QStringLiteral("1001"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("wrong"));
+        ModalWatcher::Press(dialog, "login");
+        auto* configure = dialog.findChild<QWidget*>(QStringLiteral("configure"));
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, configure, poll] {
+            if (!configure->isVisible() || QApplication::activeModalWidget() != &dialog)
+                return;
+            poll->stop();
+            ModalWatcher::Press(dialog, "configure");
+            ModalWatcher::Press(dialog, "exit");
+        });
+        poll->start(20);
+    };
+    Command(window, "切换用户")->trigger();
+    EXPECT_NE(std::find(m_events.begin(), m_events.end(), "settings dialog"), m_events.end());
+    EXPECT_EQ(TrayTip(window).toStdString(), "Kavindo----切换用户失败!");
+    EXPECT_TRUE(window.settings().Show);
+    EXPECT_EQ(window.settings().Left, 40);
     window.shutdown();
 }
 

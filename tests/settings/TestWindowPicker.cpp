@@ -95,17 +95,17 @@ TEST_F(WindowPickerTest, DragBindsTheButtonOrAmountBoxUnderTheReleaseAndSavingKe
     releaseAt(m_program.centre(QStringLiteral("退费")));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     ASSERT_EQ(m_responder.messages, std::vector<QString>{});
-    EXPECT_EQ(m_bindings[2].buttonId, 3u);
-    EXPECT_STREQ(m_bindings[2].caption, "退费");
-    EXPECT_EQ(m_bindings[2].amountId, 0u);
+    EXPECT_EQ(m_dlg->bindings()[2].buttonId, 3u);
+    EXPECT_STREQ(m_dlg->bindings()[2].caption, "退费");
+    EXPECT_EQ(m_dlg->bindings()[2].amountId, 0u);
     EXPECT_EQ(label(kFirstButtonField + 2)->text(), QStringLiteral("退费"));
-    EXPECT_EQ(m_locators[2].button, (ControlLocator{"charge-toy", "收费程序", "2", "push button"}));
+    EXPECT_EQ(m_dlg->locators()[2].button, (ControlLocator{"charge-toy", "收费程序", "2", "push button"}));
 
     drag(kFirstAmountField, m_program.centre(ChargeProgram::kAmountBox));
-    EXPECT_EQ(m_bindings[0].amountId, 1u);
-    EXPECT_EQ(m_bindings[0].buttonId, 0u);
+    EXPECT_EQ(m_dlg->bindings()[0].amountId, 1u);
+    EXPECT_EQ(m_dlg->bindings()[0].buttonId, 0u);
     EXPECT_EQ(label(kFirstAmountField)->text(), QStringLiteral("12.50"));
-    EXPECT_EQ(m_locators[0].amount.role, "text");
+    EXPECT_EQ(m_dlg->locators()[0].amount.role, "text");
 
     check(kUseHook)->setChecked(true);
     m_dlg->accept();
@@ -116,21 +116,41 @@ TEST_F(WindowPickerTest, DragBindsTheButtonOrAmountBoxUnderTheReleaseAndSavingKe
     EXPECT_EQ(ReadSetting(kSectionHook, "Edit0"), "1");
     EXPECT_EQ(ReadSetting(kSectionHook, "EditWindow0"), "收费程序");
 
-    // Reopened: the bound amount box shows "OK!", the button its caption.
+    // Reopened as the program does it, with the bindings it took from the save:
+    // the bound amount box shows "OK!", the button its caption; the locators
+    // come from the file.
+    m_bindings = m_dlg->bindings();
     m_locators = {};
     open(&m_monitor);
     EXPECT_EQ(label(kFirstAmountField)->text(), QStringLiteral("OK!"));
     EXPECT_EQ(label(kFirstButtonField + 2)->text(), QStringLiteral("退费"));
-    EXPECT_EQ(m_locators[0].amount.path, "0");
+    EXPECT_EQ(m_dlg->locators()[0].amount.path, "0");
+}
+
+// The picker binds on the dialog's copy: cancelling leaves the program's
+// bindings and the file as they were, and the next opening shows nothing of it.
+TEST_F(WindowPickerTest, APickInACancelledDialogIsKeptNowhere)
+{
+    drag(kFirstButtonField + 2, m_program.centre(QStringLiteral("退费")));
+    ASSERT_EQ(m_dlg->bindings()[2].buttonId, 3u);
+    check(kUseHook)->setChecked(true);
+    click(2);
+    ASSERT_EQ(m_dlg->result(), QDialog::Rejected);
+    EXPECT_EQ(m_bindings[2].buttonId, 0u);
+    EXPECT_EQ(m_locators[2].button, ControlLocator{});
+    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+
+    open(&m_monitor);
+    EXPECT_EQ(label(kFirstButtonField + 2)->text(), QStringLiteral("扣费按钮3"));
 }
 
 TEST_F(WindowPickerTest, PressOutsideTheFieldsStartsNoDrag)
 {
-    const ButtonBindings before = m_bindings;
+    const ButtonBindings before = m_dlg->bindings();
     pressAt(check(kUseHook)->mapToGlobal(QPoint(-20, 5)));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     releaseAt(m_program.centre(QStringLiteral("退费")));
-    EXPECT_EQ(std::memcmp(&before, &m_bindings, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &m_dlg->bindings(), sizeof before), 0);
     EXPECT_EQ(m_responder.messages, std::vector<QString>{});
 }
 
@@ -140,7 +160,7 @@ TEST_F(WindowPickerTest, ReleaseWhereNoControlCanBeIdentifiedSaysSoAndBindsNothi
     ASSERT_TRUE(EventuallyHandlingEvents([&] { return !m_responder.messages.empty(); }));
     EXPECT_TRUE(m_responder.messages[0].startsWith(QStringLiteral("无法识别鼠标所指的控件")))
         << m_responder.messages[0].toStdString();
-    EXPECT_EQ(m_bindings[1].buttonId, 0u);
+    EXPECT_EQ(m_dlg->bindings()[1].buttonId, 0u);
     EXPECT_EQ(label(kFirstButtonField + 1)->text(), QStringLiteral("扣费按钮2"));
 }
 
