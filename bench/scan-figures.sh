@@ -19,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-export KAVINDO_SYSTEM_DIR=$work TRELMO_SIM_DIR=$work/reader XDG_RUNTIME_DIR=$work/runtime
+export KAVINDO_SYSTEM_DIR=$work TRELMO_SIM_DIR=$work/reader XDG_RUNTIME_DIR=$work/runtime KAVINDO_DATA_DIR=$work
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 printf '[AUTOINPUT]\nMinMain=TRUE\nAutoStartInput=1\nIDType=1\nSHOW=true\nTimeSpan=500\n' >"$work/DozeVO.Ini"
 sim=$root/build/bin/trelmo-sim

@@ -21,6 +21,8 @@ cp scripts/demo/DozeVO.Ini "$demo/DozeVO.Ini"
 scripts/build-identity-db.sh "$demo/identity.db" >/dev/null
 sed -i "s|^Database=.*|Database=$demo/identity.db|" "$demo/DozeVO.Ini"
 export KAVINDO_SYSTEM_DIR=$demo TRELMO_SIM_DIR=$demo/reader XDG_RUNTIME_DIR=$demo/runtime
+# The log and the photos in the demo's folder, not in the user's data folder.
+export KAVINDO_DATA_DIR=$demo
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 sim=$root/build/bin/trelmo-sim

@@ -18,8 +18,10 @@ void CardLookup::run(HolderValidation& validation)
 {
     if (m_settings.DBConfirm & (kDBConfirmWebService | kDBConfirmDatabase)) {
         // A failed lookup may still let the identifier through when the site
-        // asked for it and the database is out of reach.
-        if (!runLookup(validation) && m_settings.InputOnDBFail && !validation.databaseConnected())
+        // asked for it and the source is out of reach: the web service fails
+        // only without an answer, the database also for a holder not found.
+        const bool webService = (m_settings.DBConfirm & kDBConfirmWebService) != 0;
+        if (!runLookup(validation) && m_settings.InputOnDBFail && (webService || !validation.databaseConnected()))
             m_outputAllowed = 1;
     } else {
         m_outputAllowed = m_holder.State == HolderStatus::Normal ? 1 : 0;

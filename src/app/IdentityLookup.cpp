@@ -29,11 +29,12 @@ LookupDeadlines LookupDeadlines::FromTimeouts()
 
 IdentityLookup::IdentityLookup(std::shared_ptr<const WebServiceLibrary> webService, std::shared_ptr<Beeper> speaker,
                                std::shared_ptr<NoticeDisplay> notices, std::shared_ptr<ServiceStatus> status,
-                               LookupDeadlines deadlines)
+                               std::shared_ptr<DeductionJournal> journal, LookupDeadlines deadlines)
     : m_webService(std::move(webService))
     , m_speaker(std::move(speaker))
     , m_notices(std::move(notices))
     , m_status(std::move(status))
+    , m_journal(std::move(journal))
     , m_deadlines(deadlines)
     , m_worker(newWorker())
 {
@@ -43,7 +44,7 @@ IdentityLookup::~IdentityLookup() = default;
 
 std::shared_ptr<LookupWorker> IdentityLookup::newWorker() const
 {
-    return std::make_shared<LookupWorker>(m_webService, m_speaker, m_notices, m_status);
+    return std::make_shared<LookupWorker>(m_webService, m_speaker, m_notices, m_status, m_journal);
 }
 
 std::shared_ptr<LookupWorker> IdentityLookup::worker() const
@@ -90,13 +91,13 @@ void IdentityLookup::lookUp(CardHolder& holder, std::int32_t& outputAllowed, con
            settings);
 }
 
-bool IdentityLookup::insertRecord(const QVariantList& row, const Settings& settings, const RecordWait& wait)
+bool IdentityLookup::forwardRecord(std::int64_t id, const Settings& settings, const RecordWait& wait)
 {
     const std::shared_ptr<LookupWorker> current = worker();
     std::chrono::milliseconds budget = m_deadlines.database;
     if (!current->connected())
         budget += m_deadlines.connect;
-    std::future<bool> stored = current->insertRecord(row);
+    std::future<bool> stored = current->forwardRecord(id);
     if (!wait(stored, budget)) {
         giveUp(current, Service::Database, kLogRecordGivenUp, settings);
         return false;
@@ -106,6 +107,11 @@ bool IdentityLookup::insertRecord(const QVariantList& row, const Settings& setti
     } catch (const std::future_error&) {
         return false; // the program is ending and the worker was stopped first
     }
+}
+
+void IdentityLookup::forwardWaiting()
+{
+    worker()->forwardWaiting();
 }
 
 void IdentityLookup::giveUp(const std::shared_ptr<LookupWorker>& stuck, Service service, std::string_view logText,

@@ -30,10 +30,11 @@ struct LookupDeadlines {
 // connection. Called from the reader thread (lookUp) and the window's thread.
 class IdentityLookup {
 public:
-    // status: where the lookups report whether the database and the web service can be reached.
+    // status: where the lookups report whether the database and the web
+    // service can be reached; journal: the deduction records the workers send.
     IdentityLookup(std::shared_ptr<const WebServiceLibrary> webService, std::shared_ptr<Beeper> speaker,
                    std::shared_ptr<NoticeDisplay> notices, std::shared_ptr<ServiceStatus> status,
-                   LookupDeadlines deadlines = LookupDeadlines::FromTimeouts());
+                   std::shared_ptr<DeductionJournal> journal, LookupDeadlines deadlines = LookupDeadlines::FromTimeouts());
     ~IdentityLookup();
 
     // Connects in the background when the settings look cards up in the database.
@@ -48,10 +49,13 @@ public:
 
     // Waits for a record being stored, up to budget; true when it came in time.
     using RecordWait = std::function<bool(const std::future<bool>& stored, std::chrono::milliseconds budget)>;
-    // Stores a deduction record on the worker's connection, waiting as wait
-    // does. A record not stored by the deadline counts as not stored, and
-    // the worker is given up as for a lookup.
-    bool insertRecord(const QVariantList& row, const Settings& settings, const RecordWait& wait);
+    // Sends the journal's record of a purse write on the worker's connection,
+    // waiting as wait does. A record not stored by the deadline counts as not
+    // stored, and the worker is given up as for a lookup; the record stays
+    // with that worker until its insert ends, and waits in the journal after.
+    bool forwardRecord(std::int64_t id, const Settings& settings, const RecordWait& wait);
+    // Sends the journal's waiting records in the background.
+    void forwardWaiting();
 
     // At exit: lets the worker close its connection, if it is not stuck.
     void stop();
@@ -68,6 +72,7 @@ private:
     std::shared_ptr<Beeper> m_speaker;
     std::shared_ptr<NoticeDisplay> m_notices;
     std::shared_ptr<ServiceStatus> m_status;
+    std::shared_ptr<DeductionJournal> m_journal;
     const LookupDeadlines m_deadlines;
     mutable std::mutex m_mutex;
     std::shared_ptr<LookupWorker> m_worker;

@@ -3,6 +3,8 @@
 #include "app/CardLookup.h"
 #include "app/LookupValidation.h"
 #include "deduction/ConnectionRecordStore.h"
+#include "deduction/DeductionJournal.h"
+#include "deduction/JournalForwarder.h"
 #include "lookup/IdentityConnection.h"
 #include "lookup/WebServiceLibrary.h"
 #include "platform/ManualResetEvent.h"
@@ -28,6 +30,7 @@ struct LookupWorker::Shared {
     std::shared_ptr<Beeper> speaker;
     std::shared_ptr<NoticeDisplay> notices;
     std::shared_ptr<ServiceStatus> status;
+    std::shared_ptr<DeductionJournal> journal;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Task> tasks;
@@ -37,10 +40,12 @@ struct LookupWorker::Shared {
 };
 
 LookupWorker::LookupWorker(std::shared_ptr<const WebServiceLibrary> webService, std::shared_ptr<Beeper> speaker,
-                           std::shared_ptr<NoticeDisplay> notices, std::shared_ptr<ServiceStatus> status)
+                           std::shared_ptr<NoticeDisplay> notices, std::shared_ptr<ServiceStatus> status,
+                           std::shared_ptr<DeductionJournal> journal)
     : m_shared(std::make_shared<Shared>())
 {
     m_shared->status = std::move(status);
+    m_shared->journal = std::move(journal);
     m_shared->webService = std::move(webService);
     m_shared->speaker = std::move(speaker);
     m_shared->notices = std::move(notices);
@@ -79,8 +84,14 @@ void LookupWorker::Run(std::shared_ptr<Shared> shared)
                 task = std::move(shared->tasks.front());
                 shared->tasks.pop_front();
             }
+            const bool wasConnected = connection.DBConnected();
             task(connection);
             shared->connected = connection.DBConnected();
+            // A connection that has just come up first sends what waits.
+            if (!wasConnected && shared->connected && shared->journal) {
+                ConnectionRecordStore store(connection);
+                JournalForwarder(*shared->journal, store).forwardWaiting();
+            }
         }
         connection.Close();
     }
@@ -111,12 +122,23 @@ bool LookupWorker::connected() const
     return m_shared->connected;
 }
 
-std::future<bool> LookupWorker::insertRecord(const QVariantList& row)
+std::future<bool> LookupWorker::forwardRecord(std::int64_t id)
 {
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> stored = done->get_future();
-    post([done, row](IdentityConnection& connection) { done->set_value(ConnectionRecordStore(connection).insert(row)); });
+    post([done, id, journal = m_shared->journal](IdentityConnection& connection) {
+        ConnectionRecordStore store(connection);
+        done->set_value(JournalForwarder(*journal, store).forward(id));
+    });
     return stored;
+}
+
+void LookupWorker::forwardWaiting()
+{
+    post([journal = m_shared->journal](IdentityConnection& connection) {
+        ConnectionRecordStore store(connection);
+        JournalForwarder(*journal, store).forwardWaiting();
+    });
 }
 
 std::optional<LookupOutcome> LookupWorker::lookUp(const CardHolder& holder, const Settings& settings,

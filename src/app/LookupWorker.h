@@ -15,6 +15,7 @@
 namespace kavindo {
 
 class Beeper;
+class DeductionJournal;
 class IdentityConnection;
 class ManualResetEvent;
 class NoticeDisplay;
@@ -36,9 +37,12 @@ struct LookupOutcome {
 // it uses alive until then.
 class LookupWorker {
 public:
-    // status: where the worker's connection reports whether the database can be reached.
+    // status: where the worker's connection reports whether the database can
+    // be reached; journal: whose waiting records the worker sends whenever
+    // its connection comes up.
     LookupWorker(std::shared_ptr<const WebServiceLibrary> webService, std::shared_ptr<Beeper> speaker,
-                 std::shared_ptr<NoticeDisplay> notices, std::shared_ptr<ServiceStatus> status);
+                 std::shared_ptr<NoticeDisplay> notices, std::shared_ptr<ServiceStatus> status,
+                 std::shared_ptr<DeductionJournal> journal);
     ~LookupWorker();
     LookupWorker(const LookupWorker&) = delete;
     LookupWorker& operator=(const LookupWorker&) = delete;
@@ -53,9 +57,11 @@ public:
     // waits up to wait for that. False when the thread is still in a call.
     bool stop(std::chrono::milliseconds wait);
 
-    // Stores a deduction record on the worker's connection; the future tells
-    // whether it was stored.
-    std::future<bool> insertRecord(const QVariantList& row);
+    // Sends the journal's record of a purse write on the worker's connection;
+    // the future tells whether it was stored.
+    std::future<bool> forwardRecord(std::int64_t id);
+    // Sends the journal's waiting records, oldest first, in the background.
+    void forwardWaiting();
 
     // Looks the card up as settings say. Nothing when the lookup has not
     // ended within budget or stop was set first; it then goes on without

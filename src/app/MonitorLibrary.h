@@ -11,8 +11,9 @@ class QObject;
 
 namespace kavindo {
 
-// Message 34056, shown by the main window when the monitor library cannot be loaded.
-inline constexpr std::string_view kMessageTarvikLoadFailed = "装载读卡动态库Tarvik.dll失败！";
+// Shown by the main window when the monitor library cannot be loaded; it names
+// this library, not the card reader's.
+inline constexpr std::string_view kMessageTarvikLoadFailed = "装载扣款软件监控动态库libTarvik.so失败！";
 
 // The charging-software monitor library, bound by name for the life of the
 // main window. Calls through an operation that is not bound are skipped; a

@@ -5,22 +5,25 @@
 #include "app/QtCardEventSink.h"
 #include "app/QueuedNoticeDisplay.h"
 #include "app/UiCardEventSink.h"
-#include "app/WorkerRecordStore.h"
+#include "app/WorkerRecordForwarding.h"
 #include "core/LoadSettings.h"
+#include "core/SettingsFile.h"
+#include "deduction/DeductionJournal.h"
 #include "lookup/WebServiceLibrary.h"
 
 namespace kavindo {
 
 ScanController::ScanController(Desktop desktop, CardEventView& view, NoticeDisplay& notices, QObject* window,
-                               LookupDeadlines deadlines)
+                               LookupDeadlines deadlines, std::chrono::milliseconds recordRetry)
     : m_desktop(std::move(desktop))
     , m_view(view)
     , m_window(window)
     , m_webService(std::make_shared<WebServiceLibrary>())
+    , m_journal(std::make_shared<DeductionJournal>(DeductionJournal::DefaultPath()))
     , m_lookup(std::make_shared<IdentityLookup>(m_webService, m_desktop.speaker,
                                                 std::make_shared<QueuedNoticeDisplay>(notices, window), m_status,
-                                                deadlines))
-    , m_records(std::make_unique<WorkerRecordStore>(m_lookup, m_settings))
+                                                m_journal, deadlines))
+    , m_records(std::make_unique<WorkerRecordForwarding>(m_lookup, m_settings))
     , m_monitor(std::make_unique<MonitorLibrary>())
     , m_dialogEvents(std::make_unique<UiCardEventSink>(
           window, [this](int code, CardHolder& holder, const std::string* notice) {
@@ -28,6 +31,10 @@ ScanController::ScanController(Desktop desktop, CardEventView& view, NoticeDispl
           }))
 {
     m_webService->reportStateTo(m_status);
+    m_status->reportJournalProblem(!m_journal->problem().empty());
+    m_journal->setWaitingListener([status = m_status](std::size_t count) { status->reportWaitingRecords(count); });
+    m_recordRetry.setInterval(recordRetry);
+    QObject::connect(&m_recordRetry, &QTimer::timeout, [lookup = m_lookup] { lookup->forwardWaiting(); });
 }
 
 ScanController::~ScanController()
@@ -40,7 +47,7 @@ bool ScanController::webServiceLoaded() const
     return m_webService->loaded();
 }
 
-RecordStore& ScanController::records()
+RecordForwarding& ScanController::records()
 {
     return *m_records;
 }
@@ -50,12 +57,14 @@ CardEventSink& ScanController::dialogEvents()
     return *m_dialogEvents;
 }
 
-void ScanController::loadSettings()
+std::vector<std::string> ScanController::loadSettings()
 {
-    LoadSettings(m_settings, m_bindings);
+    const IniDocument file = LoadSettingsFile();
+    LoadSettings(file, m_settings, m_bindings);
     if (m_settings.UseHook)
-        LoadBindingLocators(m_locators);
+        LoadBindingLocators(file, m_locators);
     passBindingsToMonitor();
+    return SettingsFileNotices(file);
 }
 
 // The library copies what it is given: it sees the bindings as they were at
@@ -71,6 +80,8 @@ void ScanController::passBindingsToMonitor()
 void ScanController::connectDatabase()
 {
     m_lookup->connect(m_settings);
+    m_lookup->forwardWaiting();
+    m_recordRetry.start();
 }
 
 // The lookup runs while the reader thread waits anyway; it holds what it uses,
@@ -160,6 +171,7 @@ bool ScanController::setAutoDeduct(bool on, QObject* receiver)
 
 void ScanController::shutdown()
 {
+    m_recordRetry.stop();
     stopReader();
     if (m_settings.UseHook)
         m_monitor->StopHook();

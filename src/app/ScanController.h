@@ -9,9 +9,13 @@
 #include "platform/Desktop.h"
 #include "reader/ReaderThread.h"
 
+#include <QTimer>
+
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QObject;
 
@@ -19,7 +23,8 @@ namespace kavindo {
 
 class CardEventSink;
 class CardEventView;
-class RecordStore;
+class DeductionJournal;
+class RecordForwarding;
 class MonitorLibrary;
 class NoticeDisplay;
 class QtCardEventSink;
@@ -28,17 +33,21 @@ class WebServiceLibrary;
 struct CardHolder;
 
 // The program without its windows. It owns the settings in use, the reader
-// thread, the identity lookups and their worker (which also stores the
-// deduction records), the web-service and monitor libraries and the desktop's
+// thread, the identity lookups and their worker (which also sends the
+// deduction records from the journal), the web-service and monitor libraries and the desktop's
 // backends. A new card is looked up on the reader thread's side of the
 // hand-over, by the worker; every card event is then handled on the window's
 // thread. What a card shows goes to the windows through a CardEventView.
 class ScanController : private CardEventControl {
 public:
+    // How often records that wait in the journal are sent again.
+    static constexpr std::chrono::milliseconds kRecordRetry{60000};
+
     // window: the object on the UI thread through which card events arrive;
     // notices: where the identity database reports its connection state.
     ScanController(Desktop desktop, CardEventView& view, NoticeDisplay& notices, QObject* window,
-                   LookupDeadlines deadlines = LookupDeadlines::FromTimeouts());
+                   LookupDeadlines deadlines = LookupDeadlines::FromTimeouts(),
+                   std::chrono::milliseconds recordRetry = kRecordRetry);
     ~ScanController() override;
     ScanController(const ScanController&) = delete;
     ScanController& operator=(const ScanController&) = delete;
@@ -49,8 +58,11 @@ public:
     const Desktop& desktop() const { return m_desktop; }
     bool webServiceLoaded() const;
     MonitorLibrary& monitor() { return *m_monitor; }
-    // Where the deduction dialog's records go: to the lookup worker's connection.
-    RecordStore& records();
+    // The journal of the workstation's purse writes.
+    DeductionJournal& journal() { return *m_journal; }
+    // Where the deduction dialog's records go: from the journal to the lookup
+    // worker's connection.
+    RecordForwarding& records();
     // Whether the reader, the database and the web service can be reached.
     ServiceStatus& status() { return *m_status; }
     // Where the deduction dialog sends its card events.
@@ -58,10 +70,12 @@ public:
     // Whether the reader is open, as every later reader thread keeps it.
     std::shared_ptr<const std::atomic<bool>> readerOpened() { return m_reader.params().ReaderOpened; }
 
-    // Reads the settings file; the monitor gets the bindings read.
-    void loadSettings();
+    // Reads the settings file; the monitor gets the bindings read. Returns what
+    // is wrong with the file (SettingsFileNotices), for the start-up to report.
+    std::vector<std::string> loadSettings();
     // Connects to the identity database in the background when the settings
-    // look cards up there.
+    // look cards up there, and sends the records that wait in the journal,
+    // now and every kRecordRetry.
     void connectDatabase();
     bool startReader();
     void stopReader();
@@ -108,8 +122,10 @@ private:
     ButtonBindings m_bindings{};
     BindingLocators m_locators{};
     std::shared_ptr<WebServiceLibrary> m_webService;
+    std::shared_ptr<DeductionJournal> m_journal;
     std::shared_ptr<IdentityLookup> m_lookup;
-    std::unique_ptr<RecordStore> m_records;
+    std::unique_ptr<RecordForwarding> m_records;
+    QTimer m_recordRetry;
     std::unique_ptr<MonitorLibrary> m_monitor;
     ReaderThread m_reader;
     std::shared_ptr<QtCardEventSink> m_sink;

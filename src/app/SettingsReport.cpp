@@ -8,9 +8,6 @@
 #include "common/Utf8.h"
 #include "lookup/OdbcConnectionString.h"
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -18,15 +15,30 @@ namespace kavindo {
 
 namespace {
 
-std::string FileStatusLine()
+std::string FileStatusLine(const IniDocument& file)
 {
-    const std::string path = SettingsFilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    const std::string path = file.path().string();
+    switch (file.state()) {
+    case IniFileState::Missing:
         return "settings file " + path + " is missing: the defaults below are in use";
-    if (!std::ifstream(path))
-        return "settings file " + path + " cannot be read: the defaults below are in use";
-    return "settings file " + path;
+    case IniFileState::Readable:
+        return "settings file " + path;
+    default:
+        return "settings file " + path + " cannot be read (it " + file.problem()
+            + "): the defaults below are in use, and the program never rewrites it";
+    }
+}
+
+// What an installer should mend in the file, one line each, after the line
+// that says where it is.
+std::vector<std::string> FileWarnings(const IniDocument& file)
+{
+    std::vector<std::string> warnings;
+    for (const std::string& key : file.invalidKeys())
+        warnings.push_back(key + " is not UTF-8 text: it is read as empty");
+    if (const std::string problem = ReadSiteKeys().problem; !problem.empty())
+        warnings.push_back(problem);
+    return warnings;
 }
 
 std::string Presence(bool set)
@@ -145,7 +157,7 @@ void AddLocator(Report& r, const std::string& stem, const std::string& index, co
 void AddBindings(Report& r, const ButtonBindings& bindings)
 {
     BindingLocators locators{};
-    LoadBindingLocators(locators);
+    LoadBindingLocators(LoadSettingsFile(), locators);
     for (std::size_t i = 0; i < bindings.size(); ++i) {
         const ButtonBinding& b = bindings[i];
         const std::string index = std::to_string(i);
@@ -161,15 +173,16 @@ void AddBindings(Report& r, const ButtonBindings& bindings)
 
 std::string SettingsReport()
 {
+    const IniDocument file = LoadSettingsFile();
     Settings settings;
     ButtonBindings bindings{};
     std::vector<std::string> warnings;
-    LoadSettings(settings, bindings, &warnings);
+    LoadSettings(file, settings, bindings, &warnings);
 
     Report r;
-    r.line(FileStatusLine());
-    if (const std::string problem = ReadSiteKeys().problem; !problem.empty())
-        r.line(problem);
+    r.line(FileStatusLine(file));
+    for (const std::string& warning : FileWarnings(file))
+        r.line(warning);
     for (const std::string& warning : warnings)
         r.line("warning: " + warning);
     AddAutoInput(r, settings);
@@ -178,6 +191,11 @@ std::string SettingsReport()
     AddColours(r, settings);
     AddBindings(r, bindings);
     return r.text();
+}
+
+bool SettingsFileUnusable()
+{
+    return !LoadSettingsFile().usable();
 }
 
 } // namespace kavindo

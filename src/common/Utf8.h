@@ -14,6 +14,10 @@ namespace kavindo {
 // The longest prefix of text that fits into maxBytes bytes without splitting a character.
 std::string_view CutToBytes(std::string_view text, std::size_t maxBytes);
 
+// Whether text is well-formed UTF-8: no stray continuation bytes, no cut or
+// overlong sequences, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
 // The first maxChars characters (code points) of text.
 std::string_view CutToCharacters(std::string_view text, std::size_t maxChars);
 

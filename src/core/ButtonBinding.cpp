@@ -18,32 +18,30 @@ std::string KeyName(std::string_view stem, std::size_t index)
 
 } // namespace
 
-void LoadButtonBindings(ButtonBindings& bindings)
+void LoadButtonBindings(const IniDocument& file, ButtonBindings& bindings)
 {
     for (std::size_t i = 0; i < bindings.size(); ++i) {
-        const std::uint32_t amountId = ReadUnsignedNumber(ReadSetting(kSectionHook, KeyName("Edit", i)));
+        const std::uint32_t amountId = ReadUnsignedNumber(file.read(kSectionHook, KeyName("Edit", i)));
         if (amountId == 0)
             continue;
         ButtonBinding& binding = bindings[i];
         binding.amountId = amountId;
-        binding.buttonId = ReadUnsignedNumber(ReadSetting(kSectionHook, KeyName("ButtonID", i)));
-        const std::string caption = ReadSetting(kSectionHook, KeyName("Button", i));
+        binding.buttonId = ReadUnsignedNumber(file.read(kSectionHook, KeyName("ButtonID", i)));
+        const std::string caption = file.read(kSectionHook, KeyName("Button", i));
         if (!caption.empty())
             CopyToField(binding.caption, caption);
     }
 }
 
-bool SaveButtonBindings(const ButtonBindings& bindings)
+void StoreButtonBindings(IniDocument& file, const ButtonBindings& bindings)
 {
-    bool saved = true;
     for (std::size_t i = 0; i < bindings.size(); ++i) {
         const ButtonBinding& binding = bindings[i];
         const std::string_view caption = FieldText(binding.caption);
-        saved &= WriteSetting(kSectionHook, KeyName("Button", i), caption);
-        saved &= WriteSetting(kSectionHook, KeyName("ButtonID", i), std::to_string(binding.buttonId));
-        saved &= WriteSetting(kSectionHook, KeyName("Edit", i), std::to_string(binding.amountId));
+        file.set(kSectionHook, KeyName("Button", i), caption);
+        file.set(kSectionHook, KeyName("ButtonID", i), std::to_string(binding.buttonId));
+        file.set(kSectionHook, KeyName("Edit", i), std::to_string(binding.amountId));
     }
-    return saved;
 }
 
 } // namespace kavindo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/IniDocument.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +32,9 @@ static_assert(sizeof(ButtonBindings) == kButtonBindingCount * 128);
 
 // Section "HOOK". A record is read only when its amount key is above 0; a record
 // whose amount key is missing or 0 keeps what it held.
-void LoadButtonBindings(ButtonBindings& bindings);
+void LoadButtonBindings(const IniDocument& file, ButtonBindings& bindings);
 
-// Writes all five records. False when the settings file could not be written.
-bool SaveButtonBindings(const ButtonBindings& bindings);
+// Puts all five records into the file's document.
+void StoreButtonBindings(IniDocument& file, const ButtonBindings& bindings);
 
 } // namespace kavindo

@@ -23,43 +23,40 @@ struct LocatorKeys {
     }
 };
 
-ControlLocator ReadLocator(std::string_view stem, std::size_t index)
+ControlLocator ReadLocator(const IniDocument& file, std::string_view stem, std::size_t index)
 {
     const LocatorKeys keys(stem, index);
-    return {ReadSetting(kSectionHook, keys.program), ReadSetting(kSectionHook, keys.window),
-            ReadSetting(kSectionHook, keys.path), ReadSetting(kSectionHook, keys.role)};
+    return {file.read(kSectionHook, keys.program), file.read(kSectionHook, keys.window),
+            file.read(kSectionHook, keys.path), file.read(kSectionHook, keys.role)};
 }
 
-bool WriteLocator(std::string_view stem, std::size_t index, const ControlLocator& locator)
+void StoreLocator(IniDocument& file, std::string_view stem, std::size_t index, const ControlLocator& locator)
 {
     const LocatorKeys keys(stem, index);
-    bool written = WriteSetting(kSectionHook, keys.program, locator.program);
-    written &= WriteSetting(kSectionHook, keys.window, locator.window);
-    written &= WriteSetting(kSectionHook, keys.path, locator.path);
-    written &= WriteSetting(kSectionHook, keys.role, locator.role);
-    return written;
+    file.set(kSectionHook, keys.program, locator.program);
+    file.set(kSectionHook, keys.window, locator.window);
+    file.set(kSectionHook, keys.path, locator.path);
+    file.set(kSectionHook, keys.role, locator.role);
 }
 
 } // namespace
 
-void LoadBindingLocators(BindingLocators& locators)
+void LoadBindingLocators(const IniDocument& file, BindingLocators& locators)
 {
     for (std::size_t i = 0; i < locators.size(); ++i) {
-        if (ReadUnsignedNumber(ReadSetting(kSectionHook, "Edit" + std::to_string(i))) == 0)
+        if (ReadUnsignedNumber(file.read(kSectionHook, "Edit" + std::to_string(i))) == 0)
             continue;
-        locators[i].button = ReadLocator("Button", i);
-        locators[i].amount = ReadLocator("Edit", i);
+        locators[i].button = ReadLocator(file, "Button", i);
+        locators[i].amount = ReadLocator(file, "Edit", i);
     }
 }
 
-bool SaveBindingLocators(const BindingLocators& locators)
+void StoreBindingLocators(IniDocument& file, const BindingLocators& locators)
 {
-    bool saved = true;
     for (std::size_t i = 0; i < locators.size(); ++i) {
-        saved &= WriteLocator("Button", i, locators[i].button);
-        saved &= WriteLocator("Edit", i, locators[i].amount);
+        StoreLocator(file, "Button", i, locators[i].button);
+        StoreLocator(file, "Edit", i, locators[i].amount);
     }
-    return saved;
 }
 
 } // namespace kavindo

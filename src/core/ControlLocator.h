@@ -31,9 +31,9 @@ using BindingLocators = std::array<BindingLocator, kButtonBindingCount>;
 
 // Section "HOOK", beside the binding records' keys and under the same rule: a
 // binding is read only when its amount key is above 0, else it keeps what it held.
-void LoadBindingLocators(BindingLocators& locators);
+void LoadBindingLocators(const IniDocument& file, BindingLocators& locators);
 
-// Writes all five. False when the settings file could not be written.
-bool SaveBindingLocators(const BindingLocators& locators);
+// Puts all five into the file's document.
+void StoreBindingLocators(IniDocument& file, const BindingLocators& locators);
 
 } // namespace kavindo

@@ -12,4 +12,9 @@ namespace kavindo {
 // $HOME/.local/share/kavindo. Read anew at every call, like SystemDirectory().
 std::string DataDirectory();
 
+// Creates the data folder with "Log" and "Photos" in it where they are missing.
+// Empty when all three are there; otherwise one line naming the folder that
+// could not be made and why, for the log (when it can be written) and a notice.
+std::string CreateDataFolders();
+
 } // namespace kavindo

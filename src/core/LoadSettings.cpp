@@ -47,9 +47,14 @@ bool LooksFalse(const std::string& value)
 // reads differently from how it looks.
 class SettingsReader {
 public:
-    explicit SettingsReader(std::vector<std::string>* warnings) : m_warnings(warnings) {}
+    SettingsReader(const IniDocument& file, std::vector<std::string>* warnings)
+        : m_file(file)
+        , m_warnings(warnings)
+    {
+    }
 
-    std::string text(std::string_view section, std::string_view key) const { return ReadSetting(section, key); }
+    const IniDocument& file() const { return m_file; }
+    std::string text(std::string_view section, std::string_view key) const { return m_file.read(section, key); }
     std::string text(std::string_view key) const { return text(kSectionAutoInput, key); }
 
     // "1"/"0" keys: anything but empty or exactly "0" is true.
@@ -116,6 +121,7 @@ public:
     }
 
 private:
+    const IniDocument& m_file;
     std::vector<std::string>* m_warnings;
 };
 
@@ -161,7 +167,7 @@ void LoadHook(SettingsReader& reader, Settings& settings, ButtonBindings& bindin
         return;
     }
     settings.AutoHook = reader.flag("AutoHook");
-    LoadButtonBindings(bindings);
+    LoadButtonBindings(reader.file(), bindings);
     for (std::size_t i = 0; i < bindings.size(); ++i)
         bindings[i].bindingNumber = kFirstBindingNumber + static_cast<std::uint32_t>(i);
 }
@@ -183,9 +189,14 @@ void LoadColours(SettingsReader& reader, Settings& s)
 
 } // namespace
 
-void LoadSettings(Settings& s, ButtonBindings& bindings, std::vector<std::string>* warnings)
+void LoadSettings(Settings& s, ButtonBindings& bindings)
 {
-    SettingsReader r(warnings);
+    LoadSettings(LoadSettingsFile(), s, bindings);
+}
+
+void LoadSettings(const IniDocument& file, Settings& s, ButtonBindings& bindings, std::vector<std::string>* warnings)
+{
+    SettingsReader r(file, warnings);
     s.MinMain = r.exactFlag("MinMain", "TRUE", "FALSE");
     s.AutoAddEnter = r.flag("AutoAddEnter");
     s.DisplayPhoto = r.flag("DisplayPhoto");

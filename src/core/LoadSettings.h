@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ButtonBinding.h"
+#include "core/IniDocument.h"
 #include "core/Settings.h"
 
 #include <string>
@@ -22,6 +23,10 @@ namespace kavindo {
 // number with trailing text, a value outside its range that gives way to the
 // default), as "SECTION.Key = \"value\" reads as ...". The values read are the
 // same either way.
-void LoadSettings(Settings& settings, ButtonBindings& bindings, std::vector<std::string>* warnings = nullptr);
+void LoadSettings(const IniDocument& file, Settings& settings, ButtonBindings& bindings,
+                  std::vector<std::string>* warnings = nullptr);
+
+// As above from the settings file as it is now.
+void LoadSettings(Settings& settings, ButtonBindings& bindings);
 
 } // namespace kavindo

@@ -1,6 +1,7 @@
 #include "core/Log.h"
 
 #include "common/AtomicFile.h"
+#include "core/DataDirectory.h"
 #include "core/FileTimes.h"
 
 #include <fcntl.h>
@@ -113,7 +114,7 @@ int WriteLog(std::string_view text, int code)
 
 int WriteLog(std::string_view text, int code, Clock::time_point now)
 {
-    const fs::path log = fs::path(kLogDirectory) / kLogFileName;
+    const fs::path log = fs::path(DataDirectory()) / kLogDirectory / kLogFileName;
     const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return 1;

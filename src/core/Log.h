@@ -7,7 +7,7 @@
 
 namespace kavindo {
 
-// The log lives in "Log" below the working folder (created at start-up):
+// The log lives in "Log" in the data folder (DataDirectory(), created at start-up):
 // "ZodoREZO.log", copied to "ZodoREZO<yyyymmddhhmmss>.log" and started afresh
 // once it has grown above 800000 bytes. One record per line:
 // "yyyy-mm-dd hh:mm:ss|code|text" ending in CR LF; line breaks inside the text
@@ -24,6 +24,9 @@ inline constexpr int kLogConnection = 10;
 inline constexpr int kLogServiceState = 12;
 // How the program ended: a signal, a lost X server; X protocol errors.
 inline constexpr int kLogProgramEnd = 13;
+// The settings file cannot be used, holds values that are not UTF-8, or could
+// not be written at exit.
+inline constexpr int kLogSettings = 14;
 inline constexpr int kLogDatabaseError = 100;
 
 // Appends one record, rotating first when the log is too big. A record is lost

@@ -65,6 +65,42 @@ std::string ServiceStatus::downText() const
     return text;
 }
 
+void ServiceStatus::reportWaitingRecords(std::size_t count)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_waitingRecords == count)
+        return;
+    m_waitingRecords = count;
+    if (m_listener)
+        m_listener();
+}
+
+std::size_t ServiceStatus::waitingRecords() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_waitingRecords;
+}
+
+std::string ServiceStatus::WaitingText(std::size_t count)
+{
+    return count == 0 ? std::string() : "待入库记录：" + std::to_string(count);
+}
+
+void ServiceStatus::reportJournalProblem(bool problem)
+{
+    const std::lock_guard lock(m_mutex);
+    m_journalProblem = problem;
+}
+
+std::string ServiceStatus::waitingText() const
+{
+    std::string text = WaitingText(waitingRecords());
+    const std::lock_guard lock(m_mutex);
+    if (m_journalProblem)
+        text += std::string(text.empty() ? "" : "\n") + "扣款日志已损坏或无法写入，见 scan --journal";
+    return text;
+}
+
 void ServiceStatus::setListener(Listener listener)
 {
     const std::lock_guard lock(m_mutex);

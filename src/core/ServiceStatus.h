@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -29,6 +30,16 @@ public:
     bool allReachable() const;
     // One line per service that is down, as the log names it; empty while all are up.
     std::string downText() const;
+
+    // Deduction records that wait in the journal for the database; a change
+    // is told to the listener like a service's.
+    void reportWaitingRecords(std::size_t count);
+    std::size_t waitingRecords() const;
+    // The journal of those records was found damaged or cannot be written.
+    void reportJournalProblem(bool problem);
+    // "待入库记录：N" while any wait, and a line for a journal problem; else empty.
+    std::string waitingText() const;
+    static std::string WaitingText(std::size_t count);
     void setListener(Listener listener);
 
     static std::string_view logText(Service service, bool reachable);
@@ -39,6 +50,8 @@ private:
 
     mutable std::mutex m_mutex;
     State m_states[kServices] = {State::Unknown, State::Unknown, State::Unknown};
+    std::size_t m_waitingRecords = 0;
+    bool m_journalProblem = false;
     Listener m_listener;
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/IniDocument.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavindo {
 
@@ -16,6 +19,15 @@ std::string SystemFilePath(std::string_view fileName);
 
 // "DozeVO.Ini" in the system directory, built anew at every call.
 std::string SettingsFilePath();
+
+// The whole settings file, read once: what the settings dialog changes and
+// saves in one step, and what the settings are loaded from.
+IniDocument LoadSettingsFile();
+
+// What is wrong with the settings file, one line each for the log and a notice:
+// a file that cannot be used (the defaults apply and it is never rewritten),
+// then each value that is not UTF-8 (read as empty). Empty when all is well.
+std::vector<std::string> SettingsFileNotices(const IniDocument& file);
 
 // One value of the settings file; empty when the file, section or key is missing.
 std::string ReadSetting(std::string_view section, std::string_view key);

@@ -18,5 +18,7 @@ inline constexpr std::string_view kMsgWriteFailed = "写数据不成功";       
 inline constexpr std::string_view kMsgDeducted = "扣款成功";                             // 33038
 // Not in the table: the reader thread did not let the reader go in time.
 inline constexpr std::string_view kMsgReaderBusy = "发卡器忙，请稍后再试";
+// Not in the table: the journal cannot be written, so nothing is debited.
+inline constexpr std::string_view kMsgJournalUnwritable = "扣款日志无法写入，未扣款";
 
 } // namespace kavindo

@@ -8,8 +8,8 @@
 #include "core/Settings.h"
 #include "reader/ReaderAccess.h"
 #include "trelmo.h"
-#include "deduction/RecordStore.h"
-
+#include "deduction/DeductionJournal.h"
+#include "deduction/RecordForwarding.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,8 +19,9 @@ namespace kavindo {
 namespace {
 
 constexpr std::int32_t kBuzzer = 300;
-constexpr std::int32_t kAccCode = 217;
 constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
+constexpr std::string_view kLogSettledWritten = "扣款结果未知，卡计数显示已扣款，记录待入库：";
+constexpr std::string_view kLogSettledUnwritten = "扣款结果未知，卡计数显示未扣款：";
 
 std::string SerialHex(std::uint32_t serial)
 {
@@ -56,8 +57,10 @@ std::int64_t CardAsn(const std::string& cardText)
     return static_cast<std::int64_t>(value);
 }
 
-PurseDeduction::PurseDeduction(DeductionView& view, RecordStore& records, const Settings& settings)
+PurseDeduction::PurseDeduction(DeductionView& view, DeductionJournal& journal, RecordForwarding& records,
+                               const Settings& settings)
     : m_view(view)
+    , m_journal(journal)
     , m_records(records)
     , m_settings(settings)
 {
@@ -116,6 +119,7 @@ int PurseDeduction::ReadCard()
         m_view.showMessage(kMsgReadFailed, MessageIcon::Warning);
         return 0;
     }
+    settleUnknownOutcomes();
     const RWD_CUSTINFO& info = record.info();
     if (info.CardStatus != RWD_CARD_STATUS_NORMAL) {
         m_view.showMessage(kMsgCardLost, MessageIcon::Warning);
@@ -161,6 +165,10 @@ int PurseDeduction::Deduct()
         m_view.showMessage(kMsgOtherCard, MessageIcon::Error);
         return 0;
     }
+    if (!m_journal.writable()) {
+        m_view.showMessage(kMsgJournalUnwritable, MessageIcon::Error);
+        return 0;
+    }
     const std::int32_t cents = YuanToCents(AmountText);
     // One moment for the card and for every record of this deduction.
     QDateTime now = QDateTime::currentDateTime();
@@ -174,8 +182,11 @@ int PurseDeduction::Deduct()
     else
         done = writePurse(WalletType::Subsidy, SubsidyBalance, now) &&
                writePurse(WalletType::Account, cents - SubsidyBalance, now);
-    if (!done)
+    if (!done) {
+        // The balances shown are no longer the card's: no second debit from them.
+        ReadCard();
         return 0;
+    }
 
     RWD_Beep(kBuzzer);
     ReadCard();
@@ -183,55 +194,67 @@ int PurseDeduction::Deduct()
     return 1;
 }
 
-bool PurseDeduction::writePurse(WalletType wallet, std::int32_t amount, const QDateTime& opdt)
+PurseIntent PurseDeduction::intentOf(WalletType wallet, std::int32_t amount, const QDateTime& opdt) const
 {
     const bool subsidy = wallet == WalletType::Subsidy;
+    PurseIntent intent;
+    intent.serial = SerialText;
+    intent.walletType = wallet;
+    intent.amount = amount;
+    intent.opdt = opdt;
+    intent.countRead = subsidy ? SubsidyCount : AccountCount;
+    intent.balanceRead = subsidy ? SubsidyBalance : AccountBalance;
+    intent.termId = m_settings.TermID;
+    intent.samCardNo = LittleEndian(SamNumber);
+    intent.isCpuCard = CardKind / 4;
+    intent.customerId = Number(CustomerNoText);
+    intent.cardNo = Number(CardNoText);
+    intent.cardSn = Number(CardSeqText);
+    intent.sumFare = TotalFare;
+    intent.cardAsn = CardAsn(CardText);
+    return intent;
+}
+
+bool PurseDeduction::writePurse(WalletType wallet, std::int32_t amount, const QDateTime& opdt)
+{
+    const std::optional<std::int64_t> id = m_journal.recordIntent(intentOf(wallet, amount, opdt));
+    if (!id) {
+        m_view.showMessage(kMsgJournalUnwritable, MessageIcon::Error);
+        return false;
+    }
     const std::string time = opdt.toString(QString::fromLatin1(kTimeFormat)).toStdString();
     std::int32_t tac = 0;
     std::int32_t tradeNo = 0;
-    const std::int32_t result = subsidy ? WriteSubsidyInfo(amount, CardText.c_str(), time.c_str(), &tac, &tradeNo, 0)
-                                        : WriteAccountInfo(amount, CardText.c_str(), time.c_str(), &tac, &tradeNo, 0);
+    const std::int32_t result = wallet == WalletType::Subsidy
+                                    ? WriteSubsidyInfo(amount, CardText.c_str(), time.c_str(), &tac, &tradeNo, 0)
+                                    : WriteAccountInfo(amount, CardText.c_str(), time.c_str(), &tac, &tradeNo, 0);
     if (result != 0) {
+        m_journal.recordFailed(*id);
         m_view.showMessage(kMsgWriteFailed, MessageIcon::Error);
         return false;
     }
-    DeductionRecord record;
-    record.walletType = wallet;
-    record.samTradeNo = tradeNo;
-    record.tac = tac;
-    record.opdt = opdt;
-    record.oddFare = (subsidy ? SubsidyBalance : AccountBalance) - amount;
-    record.opFare = amount;
-    record.opCount = (subsidy ? SubsidyCount : AccountCount) + 1;
-    if (RecordDeduction(record) == 0) {
+    m_journal.recordWritten(*id, tac, tradeNo);
+    if (!m_records.forward(*id)) {
         m_view.showMessage(kMsgNotRecorded, MessageIcon::Error);
         return false;
     }
     return true;
 }
 
-int PurseDeduction::RecordDeduction(const DeductionRecord& record)
+// A write that the program did not see end: the purse's count tells whether
+// the card took it, as every write moves the count on by one.
+void PurseDeduction::settleUnknownOutcomes()
 {
-    const QVariantList values = {
-        m_settings.TermID,
-        qint64{LittleEndian(SamNumber)},
-        CardKind / 4,
-        Number(CustomerNoText),
-        Number(CardNoText),
-        Number(CardSeqText),
-        TotalFare,
-        record.mngFare,
-        record.oddFare,
-        record.opFare,
-        record.opCount,
-        record.opdt,
-        static_cast<std::int32_t>(record.walletType),
-        record.samTradeNo,
-        record.tac,
-        qint64{CardAsn(CardText)},
-        kAccCode,
-    };
-    return m_records.insert(values) ? 1 : 0;
+    for (const JournalRecord& record : m_journal.unknownOutcomes(SerialText)) {
+        const bool subsidy = record.intent.walletType == WalletType::Subsidy;
+        const std::int32_t count = subsidy ? SubsidyCount : AccountCount;
+        const bool written = count > record.intent.countRead;
+        m_journal.recordResolved(record.id, written, count);
+        WriteLog(std::string(written ? kLogSettledWritten : kLogSettledUnwritten) + "card " + SerialText + ", " +
+                     (subsidy ? "subsidy" : "account") + " purse, " + CentsToYuanText(record.intent.amount) +
+                     ", count " + std::to_string(record.intent.countRead) + " -> " + std::to_string(count),
+                 kLogDatabaseError);
+    }
 }
 
 } // namespace kavindo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "deduction/DeductionRecord.h"
+#include "deduction/JournalRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -8,12 +8,15 @@
 
 namespace kavindo {
 
+class DeductionJournal;
 class DeductionView;
-class RecordStore;
+class RecordForwarding;
 struct Settings;
 
 // The debit of the card on the reader and its record in the identity database,
-// behind the two buttons of the auto-deduction dialog. The values are those the
+// behind the two buttons of the auto-deduction dialog. Every purse write goes
+// through the journal: its intent before, its result after, and the record is
+// sent to the database from there, so that no debit is ever without its record. The values are those the
 // dialog shows and exchanges with its controls; the dialog takes the controls'
 // contents into them before Deduct.
 //
@@ -21,19 +24,19 @@ struct Settings;
 // holds the reader thread while it is up, so the two never use the reader at once.
 class PurseDeduction {
 public:
-    PurseDeduction(DeductionView& view, RecordStore& records, const Settings& settings);
+    PurseDeduction(DeductionView& view, DeductionJournal& journal, RecordForwarding& records,
+                   const Settings& settings);
 
     // Reads holder, purses and counters of the card on the reader. 1 when the
-    // card was read and is normal, 0 otherwise (the reason shown).
+    // card was read and is normal, 0 otherwise (the reason shown). Writes to
+    // this card whose outcome the journal does not know are settled here.
     int ReadCard();
 
     // Debits AmountText from the card read before, subsidy purse first, and
     // records every purse write. 1 when all of it was debited and recorded, 0
-    // otherwise (the reason shown; writes that succeeded stand).
+    // otherwise (the reason shown; writes that succeeded stand, their records
+    // wait in the journal, and the card is read again before the next try).
     int Deduct();
-
-    // Inserts the record of one purse write. 1 stored, 0 not stored (logged).
-    int RecordDeduction(const DeductionRecord& record);
 
     // Empties what the dialog shows of the card before it pops up for a new
     // amount; the balances and counts are kept until the next read.
@@ -62,10 +65,13 @@ public:
 
 private:
     bool writePurse(WalletType wallet, std::int32_t amount, const QDateTime& opdt);
+    PurseIntent intentOf(WalletType wallet, std::int32_t amount, const QDateTime& opdt) const;
+    void settleUnknownOutcomes();
     void clearCard();
 
     DeductionView& m_view;
-    RecordStore& m_records;
+    DeductionJournal& m_journal;
+    RecordForwarding& m_records;
     const Settings& m_settings;
 };
 

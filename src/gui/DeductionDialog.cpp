@@ -52,7 +52,8 @@ QLineEdit* ReadOnlyField(QWidget* parent, const QRect& rect)
 
 } // namespace
 
-DeductionDialog::DeductionDialog(CardEventSink& mainWindow, RecordStore& records, const Settings& settings,
+DeductionDialog::DeductionDialog(CardEventSink& mainWindow, DeductionJournal& journal, RecordForwarding& records,
+                                 const Settings& settings,
                                  const ButtonBindings& bindings, std::shared_ptr<const std::atomic<bool>> readerOpened,
                                  QWidget* parent, MessageBoxFunction messageBox)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
@@ -61,7 +62,7 @@ DeductionDialog::DeductionDialog(CardEventSink& mainWindow, RecordStore& records
     , m_bindings(bindings)
     , m_readerOpened(std::move(readerOpened))
     , m_messageBox(std::move(messageBox))
-    , m_deduction(*this, records, settings)
+    , m_deduction(*this, journal, records, settings)
 {
     setWindowTitle(QStringLiteral("自动扣款"));
     setModal(false);
@@ -92,6 +93,9 @@ void DeductionDialog::createControls()
     auto* note = Place(new QLabel(QStringLiteral("扣款金额可以更改，如果为0或者为空或者非有效数字，系统认为是取消。"), this),
                        DialogUnits(18, 91, 199, 18));
     note->setWordWrap(true);
+    m_waiting = Place(new QLabel(this), DialogUnits(13, 80, 210, 9));
+    m_waiting->setStyleSheet(QStringLiteral("color: #c00000"));
+    m_waiting->hide();
     // Enter in the amount box must not press a button by itself: the operator
     // reads the card and confirms with the buttons.
     for (QPushButton* button : {m_readButton, m_deductButton, m_closeButton})
@@ -198,6 +202,17 @@ void DeductionDialog::showValues()
     m_balance->setText(Text(m_deduction.BalanceText));
     m_name->setText(Text(m_deduction.HolderNameText));
     m_number->setText(Text(m_deduction.HolderNumberText));
+}
+
+void DeductionDialog::showWaitingRecords(const QString& text)
+{
+    m_waiting->setText(text);
+    m_waiting->setVisible(!text.isEmpty());
+}
+
+QString DeductionDialog::waitingRecordsText() const
+{
+    return m_waiting->isHidden() ? QString() : m_waiting->text();
 }
 
 void DeductionDialog::showMessage(std::string_view text, MessageIcon icon)

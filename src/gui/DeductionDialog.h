@@ -12,13 +12,15 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace kavindo {
 
 class CardEventSink;
-class RecordStore;
+class DeductionJournal;
+class RecordForwarding;
 struct Settings;
 
 // The auto-deduction dialog "自动扣款": hidden for the whole run, it pops up
@@ -31,10 +33,11 @@ public:
     // Shows one message box and returns when the operator has closed it.
     using MessageBoxFunction = std::function<void(QWidget* parent, std::string_view text, MessageIcon icon)>;
 
-    // mainWindow receives CARD_EVT_HOLD and CARD_EVT_RELEASE; records,
-    // settings and bindings are the main window's and outlive the dialog.
-    // readerOpened: a reader thread has opened the reader.
-    DeductionDialog(CardEventSink& mainWindow, RecordStore& records, const Settings& settings,
+    // mainWindow receives CARD_EVT_HOLD and CARD_EVT_RELEASE; journal,
+    // records, settings and bindings are the main window's and outlive the
+    // dialog. readerOpened: a reader thread has opened the reader.
+    DeductionDialog(CardEventSink& mainWindow, DeductionJournal& journal, RecordForwarding& records,
+                    const Settings& settings,
                     const ButtonBindings& bindings, std::shared_ptr<const std::atomic<bool>> readerOpened,
                     QWidget* parent = nullptr, MessageBoxFunction messageBox = ShowMessageBox);
 
@@ -47,6 +50,10 @@ public:
     std::uint64_t HookedWindow = 0;
 
     PurseDeduction& deduction() { return m_deduction; }
+
+    // "待入库记录：N" while records wait for the database; empty hides it.
+    void showWaitingRecords(const QString& text);
+    QString waitingRecordsText() const;
     QLineEdit* amountBox() const { return m_amount; }
 
 public slots:
@@ -77,6 +84,7 @@ private:
     QLineEdit* m_balance = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_number = nullptr;
+    QLabel* m_waiting = nullptr;
     QPushButton* m_readButton = nullptr;
     QPushButton* m_deductButton = nullptr;
     QPushButton* m_closeButton = nullptr;

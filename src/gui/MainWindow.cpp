@@ -2,6 +2,8 @@
 
 #include "app/CardEventHandler.h"
 #include "app/MonitorLibrary.h"
+#include "core/DataDirectory.h"
+#include "core/Log.h"
 #include "core/SettingsFile.h"
 #include "gui/About.h"
 #include "gui/InfoWindow.h"
@@ -13,13 +15,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
+
+#include <iostream>
 
 namespace kavindo {
 
@@ -82,11 +85,14 @@ bool MainWindow::initialise()
     m_tray->setContextMenu(m_menu);
     watchServiceState();
 
-    QDir().mkpath(QStringLiteral("Log"));
-    QDir().mkpath(QStringLiteral("Photos"));
+    const std::string folderProblem = CreateDataFolders();
     createDeductionDialog();
 
-    loadSettings();
+    std::vector<std::string> problems = m_controller.loadSettings();
+    refreshMenu();
+    if (!folderProblem.empty())
+        problems.insert(problems.begin(), folderProblem);
+    reportStartUpProblems(problems);
     if (!logInAtStartUp())
         return false;
     m_controller.connectDatabase();
@@ -128,17 +134,41 @@ void MainWindow::createMenu()
 }
 
 // The window picker inside asks the monitor library for the controls it binds.
+// The dialog binds on copies: only bindings it saved are handed over, so that
+// the program uses exactly what the file holds.
 bool MainWindow::runSettingsDialog()
 {
     SettingsDialog dialog(m_controller.bindings(), m_controller.locators(), *m_controller.desktop().autoStart,
                           &m_controller.monitor(), this);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (dialog.bindingsSaved()) {
+        m_controller.bindings() = dialog.bindings();
+        m_controller.locators() = dialog.locators();
+    }
+    return true;
 }
 
 void MainWindow::loadSettings()
 {
     m_controller.loadSettings();
     refreshMenu();
+}
+
+// Once, at start-up: each line goes to the log (which may be what could not be
+// made: standard error then has it) and all of them to the message tip.
+void MainWindow::reportStartUpProblems(const std::vector<std::string>& problems)
+{
+    if (problems.empty())
+        return;
+    QStringList lines;
+    for (const std::string& problem : problems) {
+        WriteLog(problem, kLogSettings);
+        std::cerr << problem << '\n';
+        lines << QString::fromStdString(problem);
+    }
+    m_tip->place();
+    m_tip->showTip(lines.join(QLatin1Char('\n')).toStdString());
 }
 
 void MainWindow::refreshMenu()
@@ -252,7 +282,8 @@ void MainWindow::shutdown()
     m_trayWatch.stop();
     m_tray->hide();
     m_controller.shutdown();
-    WriteSetting(kSectionAutoInput, "MinMain", m_minMain ? "TRUE" : "");
+    if (!WriteSetting(kSectionAutoInput, "MinMain", m_minMain ? "TRUE" : ""))
+        WriteLog("退出时未能在设置文件“" + SettingsFilePath() + "”中写入MinMain", kLogSettings);
     QApplication::quit();
 }
 

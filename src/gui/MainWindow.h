@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -69,6 +71,7 @@ private:
     void createMenu();
     void refreshMenu();
     void loadSettings();
+    void reportStartUpProblems(const std::vector<std::string>& problems);
     bool runSettingsDialog();
     bool logInAtStartUp();
     void setOutput(bool on);

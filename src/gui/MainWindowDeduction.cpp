@@ -11,9 +11,10 @@ namespace kavindo {
 // and releases the reader thread through the controller's card events.
 void MainWindow::createDeductionDialog()
 {
-    m_hookDialog = new DeductionDialog(m_controller.dialogEvents(), m_controller.records(),
+    m_hookDialog = new DeductionDialog(m_controller.dialogEvents(), m_controller.journal(), m_controller.records(),
                                        m_controller.settings(), m_controller.bindings(),
                                        m_controller.readerOpened(), this);
+    m_hookDialog->showWaitingRecords(QString::fromStdString(m_controller.status().waitingText()));
 }
 
 void MainWindow::toggleAutoDeduct()

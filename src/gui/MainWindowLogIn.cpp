@@ -31,16 +31,29 @@ bool MainWindow::logInAtStartUp()
 }
 
 // The reader thread is paused while the dialog is up and left as it was.
+// Settings saved through the log-in's "配置" are applied once it has closed,
+// whether the log-in succeeded or not: they are in the file now.
 void MainWindow::switchUser()
 {
     CardHolder none; // hold and release concern no card
     m_controller.handleCardEvent(static_cast<int>(CardEvent::CARD_EVT_RELEASE), none, nullptr);
     const bool wasPaused = m_controller.pauseReading();
 
-    LogInDialog dialog(this, m_openSettings);
+    bool settingsSaved = false;
+    SettingsDialogOpener openSettings;
+    if (m_openSettings) {
+        openSettings = [this, &settingsSaved] {
+            const bool saved = m_openSettings();
+            settingsSaved = settingsSaved || saved;
+            return saved;
+        };
+    }
+    LogInDialog dialog(this, openSettings);
     const bool done = dialog.exec() == QDialog::Accepted;
     if (done)
         m_operatorCardNo = dialog.cardNo();
+    if (settingsSaved)
+        applySavedSettings();
     m_tray->setToolTip(QString::fromUtf8(done ? kTipSwitchUserDone.data() : kTipSwitchUserFailed.data()));
 
     m_controller.resumeReading(wasPaused);

@@ -4,6 +4,7 @@
 #include "gui/MainWindow.h"
 
 #include "core/Log.h"
+#include "gui/DeductionDialog.h"
 #include "gui/MainBitmap.h"
 
 #include <QSystemTrayIcon>
@@ -29,9 +30,14 @@ void MainWindow::watchServiceState()
 void MainWindow::showServiceState()
 {
     const std::string down = m_controller.status().downText();
+    const std::string waiting = m_controller.status().waitingText();
     QString tip = QStringLiteral("Kavindo");
     if (!down.empty())
         tip += QLatin1Char('\n') + QString::fromStdString(down);
+    if (!waiting.empty())
+        tip += QLatin1Char('\n') + QString::fromStdString(waiting);
+    if (m_hookDialog)
+        m_hookDialog->showWaitingRecords(QString::fromStdString(waiting));
     m_tray->setIcon(QIcon(down.empty() ? MainBitmap(kIconSize) : FaultBitmap(kIconSize)));
     m_tray->setToolTip(tip);
     setToolTip(tip);

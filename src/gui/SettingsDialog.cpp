@@ -53,9 +53,10 @@ void SetActiveColour(QWidget* widget, QPalette::ColorRole role, const QColor& co
 
 } // namespace
 
-SettingsDialog::SettingsDialog(ButtonBindings& bindings, BindingLocators& locators, AutoStartEntry& autoStart,
-                               ControlPicker* picker, QWidget* parent)
+SettingsDialog::SettingsDialog(const ButtonBindings& bindings, const BindingLocators& locators,
+                               AutoStartEntry& autoStart, ControlPicker* picker, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_file(std::filesystem::path())
     , m_bindings(bindings)
     , m_locators(locators)
     , m_autoStart(autoStart)

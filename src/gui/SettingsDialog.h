@@ -3,6 +3,7 @@
 #include "core/ButtonBinding.h"
 #include "core/ControlLocator.h"
 #include "core/ControlPicker.h"
+#include "core/IniDocument.h"
 #include "platform/AutoStartEntry.h"
 #include "gui/EditValidator.h"
 #include "gui/SetupColourKeys.h"
@@ -22,23 +23,30 @@ class QScrollArea;
 
 namespace kavindo {
 
-// The settings dialog: shows the settings file, lets the user change it, and on
-// "保存退出" writes it back and ends with Accepted; "取消" (or Escape) ends with
-// Rejected and writes nothing. It never touches the loaded Settings record: after
-// Accepted the caller reloads and applies the file.
+// The settings dialog: shows the settings file, lets the user change a copy of
+// it, and on "保存退出" writes the whole new file in one step and ends with
+// Accepted; "取消" (or Escape) ends with Rejected, writes nothing and hands
+// nothing back. It works on copies of the button bindings too: the caller takes
+// bindings() and locators() after Accepted only. It never touches the loaded
+// Settings record: after Accepted the caller reloads and applies the file.
 //
 // Controls carry the object name "ctl" + their number (controlName()), the
 // numbers the rest of the system and its documentation use for them.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    // bindings, locators: the program's button bindings; opening reloads them
-    // from the file, the window picker changes them at once, and saving with
-    // "启用监控" ticked writes them. picker finds the controls of another
+    // bindings, locators: the program's button bindings, copied; opening reloads
+    // the copy from the file, the window picker changes it, and saving with
+    // "启用监控" ticked writes it. picker finds the controls of another
     // program; without one the picker only says that it cannot pick.
     // autoStart: what "系统启动后自动运行" switches.
-    SettingsDialog(ButtonBindings& bindings, BindingLocators& locators, AutoStartEntry& autoStart,
+    SettingsDialog(const ButtonBindings& bindings, const BindingLocators& locators, AutoStartEntry& autoStart,
                    ControlPicker* picker = nullptr, QWidget* parent = nullptr);
+
+    // The dialog's bindings, and whether the save wrote them ("启用监控" ticked).
+    const ButtonBindings& bindings() const { return m_bindings; }
+    const BindingLocators& locators() const { return m_locators; }
+    bool bindingsSaved() const;
 
     static QString controlName(int id);
 
@@ -110,10 +118,12 @@ private:
     // Saving (SettingsDialogSave.cpp).
     bool checkInput();
     bool refuse(QLineEdit* offender, const QString& message);
-    bool writeAll(bool& autoStartChanged);
+    void putAll(IniDocument& file, bool autoStartChanged) const;
+    bool changeAutoStart();
 
-    ButtonBindings& m_bindings;
-    BindingLocators& m_locators;
+    IniDocument m_file; // as read at opening
+    ButtonBindings m_bindings;
+    BindingLocators m_locators;
     AutoStartEntry& m_autoStart;
     ControlPicker* m_picker = nullptr;
     int m_pickTarget = 0; // the field a drag started on, 0 when none is under way

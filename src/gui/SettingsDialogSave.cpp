@@ -12,6 +12,7 @@
 #include <QMessageBox>
 
 #include <string>
+#include <vector>
 
 namespace kavindo {
 
@@ -43,45 +44,49 @@ const char* TrueFlag(const QCheckBox* box)
     return box->isChecked() ? "true" : "false";
 }
 
-// Writes one key after another until one fails; the keys after a failure are
-// not attempted, so that the user sees one message and can save again.
+// Puts the dialog's values into the new file; the settings section unless
+// another is chosen.
 class SettingsWriter {
 public:
-    explicit SettingsWriter(std::string_view section = kSectionAutoInput)
-        : m_section(section)
+    explicit SettingsWriter(IniDocument& file)
+        : m_file(file)
     {
     }
     void section(std::string_view name) { m_section = name; }
-    void put(std::string_view key, std::string_view value)
-    {
-        m_ok = m_ok && WriteSetting(m_section, key, value);
-    }
+    void put(std::string_view key, std::string_view value) { m_file.set(m_section, key, value); }
     void scrambled(std::string_view key, const std::string& plain, const ScrambleTable& table)
     {
         std::string stored;
         ScrambleText(plain, ScrambleDirection::Scramble, stored, table);
         put(key, stored);
     }
-    void also(bool written) { m_ok = m_ok && written; }
-    bool ok() const { return m_ok; }
 
 private:
-    std::string_view m_section;
-    bool m_ok = true;
+    IniDocument& m_file;
+    std::string_view m_section = kSectionAutoInput;
 };
 
 } // namespace
 
+// The new file is built whole in memory from the file as it is now (so that
+// lines the dialog does not show stay as they are) and replaces it in one step:
+// either every value reaches the file or none does.
 void SettingsDialog::accept()
 {
     if (!checkInput())
         return;
-    bool autoStartChanged = false;
-    if (!writeAll(autoStartChanged)) {
+    const bool autoStartChanged = changeAutoStart();
+    IniDocument file = LoadSettingsFile();
+    putAll(file, autoStartChanged);
+    if (!file.save()) {
+        // A file the program does not write says why; the notice names the file.
+        const std::vector<std::string> notices = SettingsFileNotices(file);
         QMessageBox::critical(this, kMessageTitle,
-                              QStringLiteral("设置未能保存：无法写入文件“%1”。\n"
-                                             "请检查该文件及其所在文件夹的写入权限，然后再次保存。")
-                                  .arg(QString::fromStdString(SettingsFilePath())));
+                              !file.usable() ? QStringLiteral("设置未能保存：%1。\n请检查或移走该文件，然后再次保存。")
+                                             .arg(QString::fromStdString(notices.front()))
+                                       : QStringLiteral("设置未能保存：无法写入文件“%1”。\n"
+                                                        "请检查该文件及其所在文件夹的写入权限，然后再次保存。")
+                                             .arg(QString::fromStdString(file.path().string())));
         return;
     }
     if (!autoStartChanged) {
@@ -124,17 +129,28 @@ bool SettingsDialog::refuse(QLineEdit* offender, const QString& message)
     return false;
 }
 
-// Writes the file key by key, in the order the settings have always been
-// written. autoStartChanged tells whether the start with the system was
-// registered or removed as the box says.
-bool SettingsDialog::writeAll(bool& autoStartChanged)
+bool SettingsDialog::bindingsSaved() const
 {
-    SettingsWriter w;
-    const bool autoStart = check(kAutoStart)->isChecked();
-    autoStartChanged = autoStart ? m_autoStart.enable(QCoreApplication::applicationFilePath().toStdString())
-                                 : m_autoStart.disable();
+    return result() == QDialog::Accepted && check(kUseHook)->isChecked();
+}
+
+// Registers or removes the start with the system as the box says; true when
+// that succeeded.
+bool SettingsDialog::changeAutoStart()
+{
+    return check(kAutoStart)->isChecked()
+               ? m_autoStart.enable(QCoreApplication::applicationFilePath().toStdString())
+               : m_autoStart.disable();
+}
+
+// Every key the dialog writes, in the order the settings have always been
+// written. autoStartChanged: whether the start with the system now is as the
+// box says; only then is AutoStart recorded.
+void SettingsDialog::putAll(IniDocument& file, bool autoStartChanged) const
+{
+    SettingsWriter w(file);
     if (autoStartChanged)
-        w.put("AutoStart", autoStart ? "1" : "0");
+        w.put("AutoStart", check(kAutoStart)->isChecked() ? "1" : "0");
 
     w.put("AutoStartInput", Flag(check(kAutoStartInput)));
     w.put("AutoAddEnter", Flag(check(kAutoAddEnter)));
@@ -178,8 +194,10 @@ bool SettingsDialog::writeAll(bool& autoStartChanged)
     w.put("USEHOOK", TrueFlag(check(kUseHook)));
     w.put("AutoHook", Flag(check(kAutoHook)));
     w.put("TermID", Text(edit(kTermID)));
-    if (check(kUseHook)->isChecked() && w.ok())
-        w.also(SaveButtonBindings(m_bindings) && SaveBindingLocators(m_locators));
+    if (check(kUseHook)->isChecked()) {
+        StoreButtonBindings(file, m_bindings);
+        StoreBindingLocators(file, m_locators);
+    }
 
     w.put("SHOW", TrueFlag(check(kShow)));
     if (check(kShow)->isChecked()) {
@@ -195,7 +213,6 @@ bool SettingsDialog::writeAll(bool& autoStartChanged)
     w.section(kSectionColor);
     for (std::size_t slot = 0; slot < m_colours.size(); ++slot)
         w.put(kSetupColourKeys[slot].key, std::to_string(static_cast<std::int32_t>(m_colours[slot].value)));
-    return w.ok();
 }
 
 } // namespace kavindo

@@ -1,6 +1,7 @@
 #include "lookup/PhotoCache.h"
 
 #include "common/AtomicFile.h"
+#include "core/DataDirectory.h"
 
 #include <sys/stat.h>
 
@@ -14,7 +15,7 @@ std::optional<fs::path> PhotoFilePath(std::string_view outId)
 {
     if (outId.empty() || outId.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
         return std::nullopt;
-    return fs::path(kPhotoDirectory) / (std::string(outId) + ".jpg");
+    return fs::path(DataDirectory()) / kPhotoDirectory / (std::string(outId) + ".jpg");
 }
 
 std::optional<QDateTime> PhotoModified(const fs::path& file)

@@ -9,7 +9,7 @@
 
 namespace kavindo {
 
-// Holders' photos are kept as "Photos/<outid>.jpg" below the working folder.
+// Holders' photos are kept as "Photos/<outid>.jpg" in the data folder (DataDirectory()).
 // outid comes from a card or a database, so it is used only when "<outid>.jpg"
 // names a file directly inside "Photos": an empty outid, or one holding "/" or
 // a NUL byte, gets no photo file at all (nothing is read or written for it).

@@ -3,6 +3,7 @@
 #include "common/NumberText.h"
 #include "common/Utf8.h"
 #include "core/HolderStatus.h"
+#include "lookup/CustomerLookup.h"
 #include "lookup/PhotoCache.h"
 
 #include <cstring>
@@ -70,11 +71,18 @@ bool QueryCustomerService(const WebServiceLibrary& sorvane, const Settings& sett
     const char* url = settings.SorvaneUrl.c_str();
     const char* outId = holder.OutID.c_str();
 
-    const StatusMeaning meaning = Classify(sorvane.CustStatus(url, outId, ReadNumber(holder.CardNo), settings.AppID));
+    const int status = sorvane.CustStatus(url, outId, ReadNumber(holder.CardNo), settings.AppID);
+    const StatusMeaning meaning = Classify(status);
     holder.State = meaning.status;
     OutputAllowed = meaning.allowsOutput ? 1 : 0;
 
     holder.Barcode.clear();
+    // Without an answer there is nothing more to ask: the lookup failed, as
+    // one whose database cannot be reached.
+    if (WebServiceLibrary::NoAnswer(status)) {
+        holder.DeptName = kDeptNotConnected;
+        return false;
+    }
     char barcode[kBarcodeBuffer] = {};
     if (sorvane.GetOtherCustInfo(url, outId, barcode, settings.AppID) == 0)
         holder.Barcode = FieldText(barcode);

@@ -5,13 +5,6 @@
 
 namespace kavindo {
 
-namespace {
-
-constexpr int kUrlUnusable = -11;
-constexpr int kExchangeFailed = -12;
-
-} // namespace
-
 WebServiceLibrary::WebServiceLibrary(const std::string& libraryName)
 {
     m_module = OpenLibrary(libraryName, m_loadError);
@@ -40,7 +33,7 @@ int WebServiceLibrary::CustStatus(const char* url, const char* outId, int cardNo
 {
     const int status = m_xCustStatusFunc ? m_xCustStatusFunc(url, outId, cardNo, appId) : kExchangeFailed;
     if (m_status)
-        m_status->report(Service::WebService, status != kUrlUnusable && status != kExchangeFailed);
+        m_status->report(Service::WebService, !NoAnswer(status));
     return status;
 }
 

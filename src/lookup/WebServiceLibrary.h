@@ -10,8 +10,9 @@ namespace kavindo {
 
 class ServiceStatus;
 
-// Message 34055, shown by the main window when the client library cannot be loaded.
-inline constexpr std::string_view kMessageSorvaneLoadFailed = "装载读卡动态库Sorvane.dll失败！";
+// Shown by the main window when the client library cannot be loaded; it names
+// this library, not the card reader's.
+inline constexpr std::string_view kMessageSorvaneLoadFailed = "装载Web服务客户端动态库libSorvane.so失败！";
 
 // The web-service client library, bound by name for the life of the main
 // window. A missing library or export is not fatal: the calls through an
@@ -21,6 +22,13 @@ public:
     static constexpr const char* kLibraryName = "libSorvane.so";
     // The library's time-out for each network wait of a call.
     static constexpr long kNetworkTimeoutMs = 10000;
+    // The library's own failures: the URL cannot be used, the exchange failed.
+    static constexpr int kUrlUnusable = -11;
+    static constexpr int kExchangeFailed = -12;
+
+    // Whether a result says the service gave no answer at all, as opposed to
+    // an answer about the card.
+    static bool NoAnswer(int result) { return result == kUrlUnusable || result == kExchangeFailed; }
 
     // A bare name is looked for in the program's own folder first, then in
     // the system's library search order; a name with a "/" is used as it is.

@@ -3,6 +3,8 @@
 #include "platform/x11/X11ErrorHandlers.h"
 #include "app/SettingsReport.h"
 #include "app/WebServiceCheck.h"
+#include "deduction/DeductionJournal.h"
+#include "deduction/JournalReport.h"
 #include "lookup/IdentityDatabaseCheck.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,7 @@ constexpr const char* kUsage =
     "usage: scan            run the program\n"
     "       scan --check    print the settings as the program loads them and test the\n"
     "                       identity database and the web service\n"
+    "       scan --journal  list the deduction records that wait for the database\n"
     "       scan --version  print the version\n"
     "       scan --help     print this text\n";
 
@@ -26,7 +29,15 @@ int Check(int argc, char* argv[])
     std::cout << kavindo::SettingsReport();
     std::cout << kavindo::WebServiceCheck();
     std::cout << kavindo::IdentityDatabaseCheck() << '\n';
-    return 0;
+    return kavindo::SettingsFileUnusable() ? 1 : 0;
+}
+
+// Reads the journal only: the running program may be writing to it.
+int Journal()
+{
+    const kavindo::JournalReportText report = kavindo::JournalReport(kavindo::DeductionJournal::DefaultPath());
+    std::cout << report.text;
+    return report.readable ? 0 : 1;
 }
 
 } // namespace
@@ -37,6 +48,8 @@ int main(int argc, char* argv[])
     kavindo::InstallX11ErrorHandlers(kavindo::LogX11Problem);
     if (argc == 2 && std::strcmp(argv[1], "--check") == 0)
         return Check(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--journal") == 0)
+        return Journal();
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::cout << "scan " KAVINDO_VERSION "\n";
         return 0;

@@ -2,6 +2,8 @@
 
 #include "SimState.h"
 #include "deduction/ConnectionRecordStore.h"
+#include "deduction/DeductionJournal.h"
+#include "deduction/JournalForwarder.h"
 #include "deduction/PurseDeduction.h"
 #include "deduction/RecordingDeductionView.h"
 #include "trelmo.h"
@@ -44,11 +46,17 @@ protected:
         m_settings.TermID = 12;
         useConnection();
     }
-    // The deduction as the dialog owns it, storing its records through m_connection.
+    // The deduction as the dialog owns it, its records going from a journal
+    // of the test's own to m_connection.
     void useConnection()
     {
+        m_deduction.reset();
+        m_forwarder.reset();
+        m_journal.reset(); // the file is the program's own while it is open
         m_records = std::make_unique<ConnectionRecordStore>(*m_connection);
-        m_deduction = std::make_unique<PurseDeduction>(m_view, *m_records, m_settings);
+        m_journal = std::make_unique<DeductionJournal>(m_journalDir.path() / "Deductions.journal");
+        m_forwarder = std::make_unique<JournalForwarder>(*m_journal, *m_records);
+        m_deduction = std::make_unique<PurseDeduction>(m_view, *m_journal, *m_forwarder, m_settings);
     }
 
     void TearDown() override
@@ -117,7 +125,10 @@ protected:
     TempDir m_stateDir;
     ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_stateDir.path().string()};
     RecordingDeductionView m_view;
+    TempDir m_journalDir;
     std::unique_ptr<ConnectionRecordStore> m_records;
+    std::unique_ptr<DeductionJournal> m_journal;
+    std::unique_ptr<JournalForwarder> m_forwarder;
     std::unique_ptr<PurseDeduction> m_deduction;
 };
 

@@ -30,7 +30,7 @@ protected:
         bind(3, 204, 304);
         m_bindings[1].buttonId = 202; // a button without its amount box is not bound
         m_settings.UseHook = true;
-        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_records, m_settings, m_bindings, m_readerOpened,
+        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_journal, *m_forwarder, m_settings, m_bindings, m_readerOpened,
                                               nullptr,
                                               [this](QWidget*, std::string_view text, MessageIcon icon) {
                                                   m_shown.emplace_back(text, icon);
@@ -246,6 +246,31 @@ TEST_P(DeductionDialogTest, CorrectedAmountSurvivesTheReadAndBadAmountsAreRefuse
     click("扣款(&O)");
     EXPECT_EQ(m_shown, (std::vector<Message>{{std::string(kMsgDeducted), MessageIcon::Information}}));
     EXPECT_EQ(cardOnReader().subsidy, 100);
+}
+
+// The record of a debit cannot be stored: the card is read again at once, so
+// the operator sees what it holds and a second press debits from there, with
+// the right balance and count in its record, never from the balances before.
+TEST_P(DeductionDialogTest, FailedRecordReadsTheCardAgainBeforeTheNextPress)
+{
+    m_database->exec(QStringLiteral("ALTER TABLE Rec_Cust_Acc RENAME TO Rec_Cust_Acc_Away"));
+    place(Card());
+    press(10101, "5.00");
+    click("读卡(&R)");
+    click("扣款(&O)");
+    EXPECT_EQ(m_shown, (std::vector<Message>{{std::string(kMsgNotRecorded), MessageIcon::Error}}));
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_EQ(field(1), QStringLiteral("8.00"));
+    EXPECT_EQ(cardOnReader().account, 500);
+    EXPECT_EQ(m_journal->waitingCount(), 1u);
+
+    m_database->exec(QStringLiteral("ALTER TABLE Rec_Cust_Acc_Away RENAME TO Rec_Cust_Acc"));
+    m_shown.clear();
+    click("扣款(&O)");
+    EXPECT_EQ(m_shown, (std::vector<Message>{{std::string(kMsgDeducted), MessageIcon::Information}}));
+    EXPECT_EQ(cardOnReader().account, 0);
+    EXPECT_EQ(m_forwarder->forwardWaiting(), 1u);
+    EXPECT_EQ(records(), (std::vector<StoredRecord>{{0, 500, 500, 5}, {0, 0, 500, 6}}));
 }
 
 TEST_P(DeductionDialogTest, FailedDeductionKeepsTheDialogOpen)

@@ -224,8 +224,9 @@ TEST_P(DeductionTest, SplitKeepsTheSubsidyWriteWhenTheAccountWriteFails)
     EXPECT_EQ(cardOnReader().subsidy, 0);
     EXPECT_EQ(cardOnReader().account, 600);
     EXPECT_EQ(records(), (std::vector<StoredRecord>{{1, 0, 300, 2}}));
-    // The dialog keeps the balances of the read until the card is read again.
-    EXPECT_EQ(m_deduction->SubsidyBalance, 300);
+    // The card is read again at once: no later press starts from the old balances.
+    EXPECT_EQ(m_deduction->SubsidyBalance, 0);
+    EXPECT_EQ(m_deduction->AccountBalance, 600);
 }
 
 TEST_P(DeductionTest, UnconnectedDatabaseIsConnectedForTheRecord)

@@ -2,10 +2,12 @@
 
 #include "app/CardEventView.h"
 #include "app/ScanController.h"
-#include "deduction/RecordStore.h"
+#include "deduction/DeductionJournal.h"
+#include "deduction/RecordForwarding.h"
 #include "core/CardHolder.h"
 #include "platform/Desktop.h"
 #include "platform/ForegroundGuard.h"
+#include "support/EventuallyHandlingEvents.h"
 #include "support/RecordingBeeper.h"
 #include "support/RecordingKeyOutput.h"
 #include "support/TestEnvironment.h"
@@ -18,6 +20,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,7 +51,9 @@ public:
 
 // The longest time the test thread's event loop went without turning while
 // the test waited on it, as the window's thread would answer a ping. The
-// test's own steps between two waits do not count.
+// test's own steps between two waits do not count, nor does the time the
+// thread was ready but waited for a processor: on a loaded machine that is
+// the machine's delay, not a window held by a lookup.
 class EventLoopWatch {
 public:
     EventLoopWatch()
@@ -56,19 +61,36 @@ public:
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_timer.start();
-        m_sinceTick.start();
+        resume();
     }
     std::chrono::milliseconds longestStall() const { return std::chrono::milliseconds(m_longest); }
-    void resume() { m_sinceTick.restart(); }
+    void resume()
+    {
+        m_sinceTick.restart();
+        m_queuedAtTick = QueuedMs();
+    }
 
 private:
     void tick()
     {
-        m_longest = std::max(m_longest, m_sinceTick.restart());
+        const qint64 queued = QueuedMs();
+        m_longest = std::max(m_longest, m_sinceTick.restart() - (queued - m_queuedAtTick));
+        m_queuedAtTick = queued;
+    }
+
+    // How long this thread has waited for a processor in all, by the kernel's
+    // count; 0 where the kernel does not keep it.
+    static qint64 QueuedMs()
+    {
+        std::ifstream stat("/proc/thread-self/schedstat");
+        long long running = 0;
+        long long queuedNs = 0;
+        return stat >> running >> queuedNs ? queuedNs / 1000000 : 0;
     }
 
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
+    qint64 m_queuedAtTick = 0;
     qint64 m_longest = 0;
 };
 
@@ -89,17 +111,23 @@ protected:
         writeSettings("[AUTOINPUT]\nIDType=4\nTimeSpan=50\nSHOW=true\nInputOnDBFail=1\n" + keys);
     }
 
-    void start(LookupDeadlines deadlines)
+    void start(LookupDeadlines deadlines, std::chrono::milliseconds recordRetry = ScanController::kRecordRetry)
+    {
+        startController(deadlines, recordRetry);
+        ASSERT_TRUE(m_controller->startReader());
+        m_controller->setOutput(true);
+    }
+
+    // The controller without its reader thread, as at the program's start.
+    void startController(LookupDeadlines deadlines, std::chrono::milliseconds recordRetry)
     {
         Desktop desktop;
         desktop.speaker = m_beeper;
         desktop.keys = m_keys;
         desktop.focus = std::make_shared<StillFocus>();
-        m_controller = std::make_unique<ScanController>(desktop, m_view, m_tip, &m_context, deadlines);
+        m_controller = std::make_unique<ScanController>(desktop, m_view, m_tip, &m_context, deadlines, recordRetry);
         m_controller->loadSettings();
         m_controller->connectDatabase();
-        ASSERT_TRUE(m_controller->startReader());
-        m_controller->setOutput(true);
     }
 
     // Lays a card with its own serial on the reader, as a new card.
@@ -122,29 +150,40 @@ protected:
 
     bool turnUntil(const std::function<bool()>& done, std::chrono::seconds limit)
     {
-        QElapsedTimer waited;
-        waited.start();
         m_watch.resume();
-        while (!done()) {
-            if (waited.elapsed() > std::chrono::milliseconds(limit).count())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
+        return EventuallyHandlingEvents(done, limit);
     }
 
     const CardHolder& lastShown() const { return m_view.filled.back(); }
 
+    // A purse write of the card, journalled as the deduction does it.
+    std::int64_t journalWrite(std::int32_t opCount)
+    {
+        PurseIntent intent;
+        intent.serial = "00000007";
+        intent.amount = 500;
+        intent.balanceRead = 1000;
+        intent.countRead = opCount - 1;
+        intent.opdt = QDateTime::currentDateTime();
+        intent.termId = 12;
+        intent.customerId = 1001;
+        intent.cardNo = 50001;
+        const std::int64_t id = m_controller->journal().recordIntent(intent).value();
+        m_controller->journal().recordWritten(id, 42, 41);
+        return id;
+    }
+
     // Stores a deduction record as the dialog does, the wait counted as the window's.
-    bool storeRecord(const QVariantList& row)
+    bool storeRecord(std::int64_t id)
     {
         m_watch.resume();
-        return m_controller->records().insert(row);
+        return m_controller->records().forward(id);
     }
     std::string logText() const { return ReadFile(m_work / "Log" / "ZodoREZO.log"); }
 
     TempDir m_work;
     ScopedCurrentDir m_cwd{m_work.path()};
+    ScopedEnv m_dataEnv{"KAVINDO_DATA_DIR", m_work.path().string()};
     TempDir m_stateDir;
     ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_stateDir.path().string()};
     QObject m_context;

@@ -8,7 +8,6 @@
 #include "lookup/CustomerLookup.h"
 #include "support/IdentityDatabase.h"
 
-#include "deduction/RecordStore.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -130,18 +129,17 @@ TEST_P(DatabaseDrill, FrozenServerCostsOneCardAndNeverTheWindow)
 
 TEST_P(DatabaseDrill, FrozenServerCostsOneRecordAndNeverTheWindow)
 {
-    const QVariantList row = {12, qint64{7}, 0, 1001, 50001, 1, 1000, 0, 500, 500, 1,
-                              QDateTime::currentDateTime(), 1, 41, 42, qint64{9}, 217};
-    ASSERT_TRUE(storeRecord(row));
+    ASSERT_TRUE(storeRecord(journalWrite(1)));
 
     FrozenProcesses frozen(serverProcesses(GetParam().freeze));
-    EXPECT_FALSE(storeRecord(row));
+    const std::int64_t second = journalWrite(2);
+    EXPECT_FALSE(storeRecord(second));
     EXPECT_NE(logText().find("扣款记录入库超时"), std::string::npos);
 
     frozen.thaw();
     bool stored = false;
     for (int attempt = 0; attempt < kRecoveryCards && !stored; ++attempt)
-        stored = storeRecord(row);
+        stored = storeRecord(journalWrite(3 + attempt));
     EXPECT_TRUE(stored) << "records are stored again once the server answers";
     EXPECT_LT(m_watch.longestStall(), kLongestStall);
 }

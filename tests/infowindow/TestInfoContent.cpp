@@ -123,7 +123,7 @@ TEST_F(FillInfoContentTest, PhotoOfTheHolderElseTheStandIn)
     EXPECT_TRUE(m_content.ShowPhoto);
 
     kavindo::test::WriteFile(m_dir / "Photos" / "S2010001.jpg", "jpeg");
-    EXPECT_EQ(fill().PhotoPath, "Photos/S2010001.jpg");
+    EXPECT_EQ(fill().PhotoPath, "./Photos/S2010001.jpg");
 
     m_settings.DisplayPhoto = false;
     EXPECT_FALSE(fill().ShowPhoto);

@@ -3,12 +3,14 @@
 
 #include "ManualTimer.h"
 #include "WidgetPixels.h"
+#include "support/EventuallyHandlingEvents.h"
 
 #include <gtest/gtest.h>
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -132,11 +134,15 @@ TEST(QtOneShotTimer, FiresOnceOnTheEventLoopAndNotWhenStopped)
     int fired = 0;
     timer.setCallback([&] { ++fired; });
     timer.start(10ms);
-    EXPECT_TRUE(WaitFor([&] { return fired == 1; }));
+    EXPECT_TRUE(EventuallyHandlingEvents([&] { return fired == 1; }));
 
     timer.start(10ms);
     timer.stop();
-    WaitFor([] { return false; }, 200);
+    // Timers fire in the order they are due: once a later one has fired, the
+    // stopped one would have.
+    bool laterFired = false;
+    QTimer::singleShot(30ms, [&] { laterFired = true; });
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return laterFired; }));
     EXPECT_EQ(fired, 1);
 }
 

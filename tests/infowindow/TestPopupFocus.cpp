@@ -3,7 +3,7 @@
 #include "support/RecordingBeeper.h"
 #include "core/CardHolder.h"
 
-#include "WidgetPixels.h"
+#include "support/EventuallyHandlingEvents.h"
 #include "support/TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -74,13 +74,46 @@ bool AsksNeverToBeFocused(const QWidget& popup)
     return refusesInput && noUserTime;
 }
 
+// The window manager handles what it is asked in order. It answers a request
+// for the frame a new, unmapped window would get by setting a property on that
+// window; once the property is there, everything asked before is done.
+bool WindowManagerCaughtUp()
+{
+    Display* display = XDisplay();
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+    const bool answered = EventuallyHandlingEvents([&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, probe, extents, 0, 4, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data);
+        if (data)
+            XFree(data);
+        return count == 4;
+    });
+    XDestroyWindow(display, probe);
+    XFlush(display);
+    return answered;
+}
+
 // A window manager that is still starting can lose a map request (openbox
 // does): show the window again until it appears.
 bool ShowUntilExposed(QWidget& window)
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
         window.show();
-        if (WaitFor([&] { return window.windowHandle()->isExposed(); }, 2000))
+        if (EventuallyHandlingEvents([&] { return window.windowHandle()->isExposed(); }, std::chrono::seconds(2)))
             return true;
         window.hide();
     }
@@ -90,7 +123,7 @@ bool ShowUntilExposed(QWidget& window)
 TEST(PopupFocus, PopupsLeaveTheFocusWithTheApplicationTheUserWorksIn)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    ASSERT_TRUE(WaitFor(WindowManagerRuns, 20000)) << "no window manager on the display";
+    ASSERT_TRUE(EventuallyHandlingEvents(WindowManagerRuns)) << "no window manager on the display";
     TempDir dir;
     ScopedCurrentDir cwd(dir.path());
 
@@ -100,7 +133,7 @@ TEST(PopupFocus, PopupsLeaveTheFocusWithTheApplicationTheUserWorksIn)
     // As if the user had clicked into it: straight to the server, past the
     // window manager's rules for programs that ask for the focus.
     XSetInputFocus(XDisplay(), target.winId(), RevertToParent, CurrentTime);
-    ASSERT_TRUE(WaitFor([&] { return FocusedXWindow() == target.winId() && target.hasFocus(); }))
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return FocusedXWindow() == target.winId() && target.hasFocus(); }))
         << "the receiving window never got the focus";
 
     Settings settings;
@@ -117,13 +150,14 @@ TEST(PopupFocus, PopupsLeaveTheFocusWithTheApplicationTheUserWorksIn)
     info.showInfo();
     tip.place();
     tip.showTip("请到一卡通中心更新条码 !");
-    ASSERT_TRUE(WaitFor([&] { return info.windowHandle()->isExposed() && tip.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return info.windowHandle()->isExposed() && tip.windowHandle()->isExposed(); }));
     // The same card again shows the window once more.
     info.showInfo();
-    ASSERT_TRUE(WaitFor([&] { return info.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return info.windowHandle()->isExposed(); }));
 
-    // A window manager hands the focus over shortly after mapping; give it the chance.
-    EXPECT_FALSE(WaitFor([&] { return FocusedXWindow() != target.winId(); }, 1500));
+    // A window manager hands the focus over while it maps a window: once it
+    // has answered a later request, any hand-over has happened.
+    ASSERT_TRUE(WindowManagerCaughtUp()) << "the window manager never answered";
     EXPECT_EQ(FocusedXWindow(), target.winId());
     EXPECT_EQ(QGuiApplication::focusWindow(), target.windowHandle());
     EXPECT_TRUE(target.hasFocus());

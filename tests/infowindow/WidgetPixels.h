@@ -3,13 +3,10 @@
 #include "core/Settings.h"
 
 #include <QColor>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 
 #include <cstdlib>
-#include <functional>
 
 namespace kavindo::test {
 
@@ -37,19 +34,6 @@ inline int CountPixels(const QImage& image, const QRect& area, const QColor& col
         for (int x = area.left(); x <= area.right(); ++x)
             count += image.pixelColor(x, y) == colour ? 1 : 0;
     return count;
-}
-
-// Runs the event loop until the condition holds or a generous time has passed.
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
 }
 
 } // namespace kavindo::test

@@ -3,7 +3,7 @@
 // against a server that refuses or never answers.
 #include "core/Log.h"
 #include "gui/LogInDialog.h"
-#include "login/ModalWatcher.h"
+#include "support/ModalWatcher.h"
 #include "login/StaffDatabase.h"
 #include "support/SilentListener.h"
 #include "support/TestEnvironment.h"

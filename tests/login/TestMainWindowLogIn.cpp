@@ -1,16 +1,23 @@
 // The log-in as the main window runs it: at start-up with LOGIN set, and the
 // menu command "切换用户", with the real window, its tray icon and reader thread
 // (on the simulated reader), on the offscreen platform.
-#include "login/ModalWatcher.h"
+#include "support/ModalWatcher.h"
 #include "login/StaffDatabase.h"
+#include "deduction/DeductionJournal.h"
+#include "gui/DeductionDialog.h"
 #include "gui/MainWindow.h"
 #include "platform/native/NativeDesktop.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +68,7 @@ protected:
 
     TempDir m_work;
     ScopedCurrentDir m_cwd{m_work.path()};
+    ScopedEnv m_dataEnv{"KAVINDO_DATA_DIR", m_work.path().string()};
     TempDir m_readerState;
     ScopedEnv m_reader{"TRELMO_SIM_DIR", m_readerState.path().string()};
     StaffConnectionSettings m_staffSettings;
@@ -158,6 +166,67 @@ TEST_F(MainWindowLogInTest, SwitchUserChangesTheTrayTipAndLeavesTheReaderAsItWas
         EXPECT_EQ(output->isChecked(), !outputOn);
         window.shutdown();
     }
+}
+
+// The real window is at hand here: a debit whose record waits in the journal
+// from an earlier run is counted in the tray tip and the deduction dialog.
+TEST_F(MainWindowLogInTest, RecordsWaitingFromAnEarlierRunShowInTheTrayTipAndTheDialog)
+{
+    {
+        DeductionJournal journal(DeductionJournal::DefaultPath());
+        PurseIntent intent;
+        intent.serial = "00C0FFEE";
+        intent.amount = 500;
+        intent.opdt = QDateTime::currentDateTime();
+        journal.recordWritten(*journal.recordIntent(intent), 7, 1);
+    }
+    WriteSetting(kSectionAutoInput, "LOGIN", "false");
+    MainWindow window(NativeDesktop());
+    ASSERT_TRUE(window.initialise());
+    const auto shown = [&] { return TrayTip(window).toStdString() == "Kavindo\n待入库记录：1"; };
+    EXPECT_TRUE(Eventually(shown, std::chrono::seconds(30), [] { QCoreApplication::processEvents(); }))
+        << TrayTip(window).toStdString();
+    EXPECT_EQ(window.findChild<DeductionDialog*>()->waitingRecordsText(), QStringLiteral("待入库记录：1"));
+    window.shutdown();
+}
+
+// Settings saved through the log-in's "配置" during a switch are in use once the
+// log-in dialog has closed, even when nobody logged in.
+TEST_F(MainWindowLogInTest, SettingsSavedDuringASwitchAreUsed)
+{
+    logInAs(std::pair{"1001", "right-pass"});
+    MainWindow window(NativeDesktop());
+    window.setSettingsDialog([&] {
+        m_events.push_back("settings dialog");
+        WriteSetting(kSectionAutoInput, "SHOW", "true");
+        WriteSetting(kSectionAutoInput, "LEFT", "40");
+        return true;
+    });
+    ASSERT_TRUE(window.initialise());
+    ASSERT_FALSE(window.settings().Show);
+
+    // A wrong password, then "配置" once it shows, then leave.
+    m_watcher.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("staffCode"))->setText(QStringLiteral("1001"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("wrong"));
+        ModalWatcher::Press(dialog, "login");
+        auto* configure = dialog.findChild<QWidget*>(QStringLiteral("configure"));
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, configure, poll] {
+            if (!configure->isVisible() || QApplication::activeModalWidget() != &dialog)
+                return;
+            poll->stop();
+            ModalWatcher::Press(dialog, "configure");
+            ModalWatcher::Press(dialog, "exit");
+        });
+        poll->start(20);
+    };
+    Command(window, "切换用户")->trigger();
+    EXPECT_NE(std::find(m_events.begin(), m_events.end(), "settings dialog"), m_events.end());
+    EXPECT_EQ(TrayTip(window).toStdString(), "Kavindo----切换用户失败!");
+    EXPECT_TRUE(window.settings().Show);
+    EXPECT_EQ(window.settings().Left, 40);
+    window.shutdown();
 }
 
 } // namespace

@@ -98,12 +98,15 @@ typed=$work/typed.txt
   [[ -e $2.ready ]] || { echo "the receiving window did not get the focus" >&2; exit 1; }
   status=0
   /usr/bin/kavindo-demo --delay 0 || status=$?
+  # A last key of its own: once it is in the file, so is everything typed before it.
+  xdotool key numbersign
+  for _ in $(seq 1 300); do [[ $(tail -c 1 "$2" 2>/dev/null) == "#" ]] && break; sleep 0.1; done
   kill "$receiver"
   exit "$status"' _ "$key_receiver" "$typed" || true
-# The identifiers typed, without the shortcut that comes before each: the two
-# holders of the demo database whose status is normal, not the holder lost in
-# the database nor the card reported lost.
-identifiers=$(sed 's/<[^>]*>//g' "$typed" 2>/dev/null | grep -v '^$' | tr '\n' ' ' || true)
+# The identifiers typed, without the shortcut that comes before each and the
+# closing "#": the two holders of the demo database whose status is normal, not
+# the holder lost in the database nor the card reported lost.
+identifiers=$(sed 's/<[^>]*>//g; s/#$//' "$typed" 2>/dev/null | grep -v '^$' | tr '\n' ' ' || true)
 check "the window received S2024001 and T1990007 (got: $identifiers)" [ "$identifiers" = "S2024001 T1990007 " ]
 
 echo "== a second installation keeps the changed settings and the key"

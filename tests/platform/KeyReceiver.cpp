@@ -1,7 +1,10 @@
 // key-receiver: a plain X11 application for the typing tests. It takes the
 // keyboard focus and appends what arrives to a file, as text (through an input
 // context, the way applications read keys), Enter as a line break and
-// shortcuts as "<Ctrl+Shift+1>". It creates FILE.ready once it has the focus.
+// shortcuts as "<Ctrl+Shift+1>". It creates FILE.ready, holding its window's
+// id, once it has the focus. A KEY_RECEIVER_SYNC client message is answered by
+// writing its first number to FILE.synced: by then every key that reached the
+// server before the message is in FILE.
 //
 //   key-receiver FILE [--caps-lock]
 #include <X11/XKBlib.h>
@@ -23,6 +26,21 @@ void Append(int fd, const std::string& text)
 {
     if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
         std::perror("key-receiver: write");
+}
+
+// Written aside and renamed, so that whoever sees the file sees all of it.
+void WriteWhole(const std::string& path, const std::string& text)
+{
+    const std::string part = path + ".part";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        std::perror("key-receiver: open");
+        return;
+    }
+    Append(fd, text);
+    ::close(fd);
+    if (std::rename(part.c_str(), path.c_str()) != 0)
+        std::perror("key-receiver: rename");
 }
 
 std::string Shortcut(Display* display, const XKeyEvent& key)
@@ -65,6 +83,7 @@ int main(int argc, char** argv)
     XStoreName(display, window, "key-receiver");
     XSelectInput(display, window, KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask);
     XMapWindow(display, window);
+    const Atom sync = XInternAtom(display, "KEY_RECEIVER_SYNC", False);
 
     XIM im = XOpenIM(display, nullptr, nullptr, nullptr);
     XIC ic = im ? XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
@@ -88,7 +107,11 @@ int main(int argc, char** argv)
             if (capsLock)
                 XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
             XSync(display, False);
-            ::close(::open((path + ".ready").c_str(), O_WRONLY | O_CREAT, 0644));
+            WriteWhole(path + ".ready", std::to_string(window));
+            break;
+        case ClientMessage:
+            if (event.xclient.message_type == sync)
+                WriteWhole(path + ".synced", std::to_string(event.xclient.data.l[0]));
             break;
         case MappingNotify:
             XRefreshKeyboardMapping(&event.xmapping);

@@ -4,6 +4,7 @@
 #include "platform/posix/TerminationSignals.h"
 
 #include "support/ChildProcess.h"
+#include "support/EventuallyHandlingEvents.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -21,11 +22,7 @@ using namespace kavindo;
 
 namespace {
 
-bool Eventually(const std::function<bool()>& condition)
-{
-    return kavindo::test::Eventually(condition, std::chrono::seconds(30),
-                                     [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
-}
+using kavindo::test::EventuallyHandlingEvents;
 
 // Runs body in a child process and gives its exit code.
 int InChild(const std::function<int()>& body)
@@ -46,7 +43,7 @@ TEST_P(TerminationSignalTest, ArrivesAsAnEventAndTheProcessLives)
     std::vector<int> received;
     QObject::connect(&termination, &TerminationSignals::received, [&](int signal) { received.push_back(signal); });
     ASSERT_EQ(::kill(::getpid(), GetParam()), 0);
-    ASSERT_TRUE(Eventually([&] { return !received.empty(); }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return !received.empty(); }));
     EXPECT_EQ(received, std::vector<int>{GetParam()});
     EXPECT_EQ(TerminationSignals::name(GetParam()).left(3), QStringLiteral("SIG"));
 }
@@ -77,7 +74,7 @@ TEST_F(ShowWindowRequestsTest, SecondStartIsHeardOverAnOwnerOnlySocket)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     EXPECT_EQ(InChild([] { return ShowWindowRequests::send("KavindoTest") ? 0 : 1; }), 0);
-    EXPECT_TRUE(Eventually([&] { return heard == 1; }));
+    EXPECT_TRUE(EventuallyHandlingEvents([&] { return heard == 1; }));
 }
 
 TEST_F(ShowWindowRequestsTest, SocketOfACopyThatDiedIsReplaced)
@@ -131,7 +128,7 @@ TEST_F(ShowWindowRequestsTest, AnotherUserIsNotHeard)
               0);
     // The same user's request after it is heard, the other one's was not.
     EXPECT_TRUE(ShowWindowRequests::send("KavindoTest"));
-    ASSERT_TRUE(Eventually([&] { return heard >= 1; }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return heard >= 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(heard, 1);
 }

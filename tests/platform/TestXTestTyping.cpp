@@ -7,6 +7,7 @@
 #include "reader/ReaderThread.h"
 #include "core/CardHolder.h"
 #include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "support/TestEnvironment.h"
 
 #include <X11/Xlib.h>
@@ -21,7 +22,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kavindo::test {
@@ -37,6 +37,26 @@ bool NoKeyDown()
     XQueryKeymap(display, keys);
     XCloseDisplay(display);
     return std::all_of(std::begin(keys), std::end(keys), [](char byte) { return byte == 0; });
+}
+
+// key-receiver writes the keys as it reads them: once it has answered a
+// message sent now, every key the server had before is in its file.
+bool ReceiverCaughtUp(const std::filesystem::path& output)
+{
+    static long round = 0;
+    const long thisRound = ++round;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = std::stoul(ReadFile(output.string() + ".ready"));
+    message.xclient.message_type = XInternAtom(display, "KEY_RECEIVER_SYNC", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = thisRound;
+    XSendEvent(display, message.xclient.window, False, NoEventMask, &message);
+    XCloseDisplay(display);
+    return Eventually([&] { return ReadFile(output.string() + ".synced") == std::to_string(thisRound); });
 }
 
 struct TypingCase {
@@ -128,8 +148,11 @@ TEST_P(XTestTypingTest, PlacedCardArrivesInTheFocusedWindow)
               0);
     const std::string expected = "<Ctrl+Shift+1>" + c.expected + "\n";
     EXPECT_TRUE(Eventually([&] { return received().size() >= expected.size(); })) << received();
-    // The card stays on the reader: nothing more may arrive, no key may repeat.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // The card stays on the reader: through two more cycles nothing more may
+    // arrive, and no key may repeat.
+    const int cyclesSoFar = m_window->count(CardEvent::CARD_EVT_SAME);
+    ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_SAME, cyclesSoFar + 2, kStateWait));
+    ASSERT_TRUE(ReceiverCaughtUp(m_output));
     EXPECT_EQ(received(), expected);
     EXPECT_TRUE(NoKeyDown());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Eventually.h"
 #include "support/RecordingBeeper.h"
 #include "support/RecordingCardEventSink.h"
 #include "support/RecordingClipboard.h"
@@ -95,24 +96,11 @@ protected:
         return n;
     }
 
-    // Polls until the condition holds; generous, as the machine may be loaded.
-    static bool eventually(const std::function<bool()>& condition,
-                           std::chrono::milliseconds timeout = std::chrono::seconds(20))
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return condition();
-    }
-
     // Waits until the thread has polled the reader this many more times.
     bool pollsPass(int cycles)
     {
         const int target = countCalls("FindCard 0") + countCalls("FindCard 1") + cycles;
-        return eventually([&] { return countCalls("FindCard 0") + countCalls("FindCard 1") >= target; });
+        return Eventually([&] { return countCalls("FindCard 0") + countCalls("FindCard 1") >= target; });
     }
 
     TempDir m_stateDir;

@@ -131,7 +131,7 @@ TEST_F(CardHandOverTest, EveryCardReachesTheWindowThreadAndItsChangesAreTyped)
         c.name = "持卡人" + std::to_string(customer);
         c.ident = customer == 2 ? 1 : 0; // a notice in the middle
         place(c);
-        ASSERT_TRUE(eventually([&] { return countCalls("RWD_Beep 300") == customer; }));
+        ASSERT_TRUE(Eventually([&] { return countCalls("RWD_Beep 300") == customer; }));
     }
     StopReaderThread(m_thread);
 
@@ -162,7 +162,7 @@ TEST_F(CardHandOverTest, NoticesCarryTheirOwnTextWhileTheReaderGoesOn)
     m_thread.params().Window = window;
     place(card());
     start();
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(Eventually([&] {
         std::lock_guard lock(m_seenMutex);
         return m_notices.size() >= 3;
     }));

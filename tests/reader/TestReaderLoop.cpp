@@ -53,10 +53,10 @@ TEST_F(ReaderLoopTest, CardTakenAwayForOneCycleIsOutputAgain)
     start();
     ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_SAME, 1, std::chrono::seconds(20)));
     remove();
-    ASSERT_TRUE(eventually([&] { return countCalls("FindCard 0") >= 5; }));
+    ASSERT_TRUE(Eventually([&] { return countCalls("FindCard 0") >= 5; }));
     place(card());
     ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_READ, 2, std::chrono::seconds(20)));
-    EXPECT_TRUE(eventually([&] { return countCalls("RWD_Beep 300") == 2; }));
+    EXPECT_TRUE(Eventually([&] { return countCalls("RWD_Beep 300") == 2; }));
 }
 
 TEST_F(ReaderLoopTest, AnotherCardIsNewWithoutAGap)
@@ -72,7 +72,7 @@ TEST_F(ReaderLoopTest, PauseStopsPolling)
 {
     place(card());
     ASSERT_TRUE(StartReaderThread(m_thread)); // PauseEvent starts set: output off
-    ASSERT_TRUE(eventually([&] { return countCalls("RWD_Open 0") >= 1; }));
+    ASSERT_TRUE(Eventually([&] { return countCalls("RWD_Open 0") >= 1; }));
     std::this_thread::sleep_for(milliseconds(800)); // several cycles' worth
     EXPECT_EQ(countCalls("FindCard 1") + countCalls("FindCard 0"), 0);
     EXPECT_EQ(countCalls("RWD_Open 0"), 1) << "only the open at start; the cycles stop before opening";
@@ -92,7 +92,7 @@ TEST_F(ReaderLoopTest, ChangedPortReopensTheReaderWithinACycle)
         }
     };
     start();
-    ASSERT_TRUE(eventually([&] { return countCalls("RWD_Close") == 1; }));
+    ASSERT_TRUE(Eventually([&] { return countCalls("RWD_Close") == 1; }));
     ASSERT_TRUE(pollsPass(1));
     const auto log = calls();
     const auto close = std::find(log.begin(), log.end(), "RWD_Close");
@@ -103,26 +103,30 @@ TEST_F(ReaderLoopTest, ChangedPortReopensTheReaderWithinACycle)
 
 TEST_F(ReaderLoopTest, HoldKeepsTheThreadOffTheReaderAndTheNextCardGoesWithoutEnter)
 {
-    m_thread.params().settings.UseHook = true;
     ScanParams& p = m_thread.params();
+    p.settings.UseHook = true;
     p.settings.AutoAddEnter = true;
     p.settings.IDType = 2;
+    // Every cycle pauses at least once, so the pauses count the cycles.
+    std::atomic<int> pauses{0};
+    p.Sleep = [&](milliseconds pause) {
+        ++pauses;
+        std::this_thread::sleep_for(pause);
+    };
     start();
     p.HoldEvent->set();
-    // A cycle begun before the hold may still poll; wait until the polls have stopped.
-    ASSERT_TRUE(eventually([&] {
-        const int polls = countCalls("FindCard 0");
-        std::this_thread::sleep_for(milliseconds(400));
-        return countCalls("FindCard 0") == polls;
-    }));
+    // A cycle begun before the hold may still poll once; that poll is over
+    // before the next cycle's first pause.
+    const int heldAt = pauses;
+    ASSERT_TRUE(Eventually([&] { return pauses >= heldAt + 2; }));
     const int pollsBefore = countCalls("FindCard 0");
     place(card());
-    std::this_thread::sleep_for(milliseconds(800));
+    ASSERT_TRUE(Eventually([&] { return pauses >= heldAt + 12; })) << "the loop goes on cycling";
     EXPECT_EQ(countCalls("FindCard 0"), pollsBefore);
     EXPECT_EQ(countCalls("FindCard 1"), 0);
 
     p.HoldEvent->reset();
-    ASSERT_TRUE(eventually([&] { return countCalls("RWD_Beep 300") == 1; }));
+    ASSERT_TRUE(Eventually([&] { return countCalls("RWD_Beep 300") == 1; }));
     EXPECT_EQ(m_clipboard->texts(), std::vector<std::string>{"52"});
     EXPECT_EQ(CountKey(*m_keys, KeyEvent::down(0x56)), 1);
     EXPECT_EQ(CountKey(*m_keys, KeyEvent::down(0x31)), 0) << "no Ctrl+Shift+1 in clipboard mode";
@@ -130,7 +134,7 @@ TEST_F(ReaderLoopTest, HoldKeepsTheThreadOffTheReaderAndTheNextCardGoesWithoutEn
 
     // The card after that one gets its Enter again.
     place(card(0x55555555));
-    ASSERT_TRUE(eventually([&] { return countCalls("RWD_Beep 300") == 2; }));
+    ASSERT_TRUE(Eventually([&] { return countCalls("RWD_Beep 300") == 2; }));
     EXPECT_EQ(CountKey(*m_keys, KeyEvent::down(VirtualKey::Return)), 1);
 }
 
@@ -152,7 +156,7 @@ TEST_F(ReaderLoopTest, HungCallEndsBeforeTheHeldReaderGoesToTheDeduction)
     faults.hangCall = "FindCard";
     setFaults(faults);
     start();
-    ASSERT_TRUE(eventually([&] { return countCalls("FindCard hangs") >= 1; }));
+    ASSERT_TRUE(Eventually([&] { return countCalls("FindCard hangs") >= 1; }));
 
     p.HoldEvent->set();
     faults.hangMs = 0;
@@ -165,11 +169,11 @@ TEST_F(ReaderLoopTest, HungCallEndsBeforeTheHeldReaderGoesToTheDeduction)
         EXPECT_GE(polls, 1) << "the hung call had ended before the deduction got the reader";
     }
     const int pausesBefore = pauses;
-    ASSERT_TRUE(eventually([&] { return pauses >= pausesBefore + 10; })) << "the loop goes on cycling";
+    ASSERT_TRUE(Eventually([&] { return pauses >= pausesBefore + 10; })) << "the loop goes on cycling";
     EXPECT_EQ(countCalls("FindCard 0"), polls) << "but makes no call while held";
 
     p.HoldEvent->reset();
-    EXPECT_TRUE(eventually([&] { return countCalls("FindCard 0") > polls; }));
+    EXPECT_TRUE(Eventually([&] { return countCalls("FindCard 0") > polls; }));
 }
 
 TEST_F(ReaderLoopTest, AbsentReaderIsLoggedOnceAndItsReturnOnce)
@@ -181,12 +185,12 @@ TEST_F(ReaderLoopTest, AbsentReaderIsLoggedOnceAndItsReturnOnce)
     faults.absent = true;
     setFaults(faults);
     start();
-    ASSERT_TRUE(eventually([&] { return countCalls("RWD_Open -1") >= 5; })) << "the reader is tried again and again";
+    ASSERT_TRUE(Eventually([&] { return countCalls("RWD_Open -1") >= 5; })) << "the reader is tried again and again";
     EXPECT_FALSE(status->reachable(Service::Reader));
 
     faults.absent = false;
     setFaults(faults);
-    ASSERT_TRUE(eventually([&] { return status->reachable(Service::Reader); }));
+    ASSERT_TRUE(Eventually([&] { return status->reachable(Service::Reader); }));
     const std::string log = ReadFile(m_workDir / "Log" / std::string(kLogFileName));
     const auto count = [&](std::string_view text) {
         std::size_t n = 0;
@@ -324,7 +328,7 @@ TEST_F(ReaderLoopTest, WindowChangesToTheIdentifierAreTyped)
     };
     place(card());
     start();
-    ASSERT_TRUE(eventually([&] { return countCalls("RWD_Beep 300") == 1; }));
+    ASSERT_TRUE(Eventually([&] { return countCalls("RWD_Beep 300") == 1; }));
     EXPECT_EQ(TypedKeys(*m_keys), (std::vector<KeyEvent>{KeyEvent::down(0x31), KeyEvent::down('A'),
                                                           KeyEvent::down(VirtualKey::Subtract),
                                                           KeyEvent::down('7')}));

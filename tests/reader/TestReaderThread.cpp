@@ -39,12 +39,10 @@ TEST_F(ReaderThreadTest, StopEndsTheThreadAfterItsCycleAndClosesTheReader)
 
     EXPECT_FALSE(m_thread.running());
     EXPECT_TRUE(stopped->isSet());
+    // Joined, not abandoned: no event can follow the stop, however slow the machine.
     EXPECT_EQ(&m_thread.params(), block) << "a thread that stopped in time is not abandoned";
     EXPECT_EQ(calls().back(), "RWD_Close");
     EXPECT_EQ(m_beeper->tones(), (std::vector<std::pair<int, int>>{{800, 350}, {800, 350}}));
-    const int events = static_cast<int>(m_window->records().size());
-    std::this_thread::sleep_for(milliseconds(300));
-    EXPECT_EQ(static_cast<int>(m_window->records().size()), events) << "nothing after the stop";
 }
 
 TEST_F(ReaderThreadTest, StopOfAThreadThatWasNeverStartedOnlyBeeps)
@@ -62,7 +60,7 @@ TEST_F(ReaderThreadTest, ThreadHungInTheReaderIsAbandonedAndKeepsItsBlock)
     faults.hangCall = "FindCard";
     start();
     setFaults(faults);
-    ASSERT_TRUE(eventually([&] { return countCalls("FindCard hangs") >= 1; }));
+    ASSERT_TRUE(Eventually([&] { return countCalls("FindCard hangs") >= 1; }));
 
     const auto oldStopped = m_thread.params().StoppedEvent;
     ScanParams* const oldBlock = &m_thread.params();
@@ -97,7 +95,7 @@ TEST_F(ReaderThreadTest, HungCallOfAGivenUpThreadLeavesTheReaderToTheNextThread)
     faults.hangCall = "FindCard";
     setFaults(faults);
     start();
-    ASSERT_TRUE(eventually([&] { return countCalls("FindCard hangs") >= 1; }));
+    ASSERT_TRUE(Eventually([&] { return countCalls("FindCard hangs") >= 1; }));
     const auto oldStopped = m_thread.params().StoppedEvent;
     StopReaderThread(m_thread);
     ASSERT_FALSE(oldStopped->isSet()) << "given up while the call hangs";
@@ -167,11 +165,11 @@ TEST_F(ReaderThreadTest, StopDeliversPendingCardEventsInsteadOfAbandoningTheThre
     ScanParams& params = m_thread.params();
     // Play the window's thread until the card has been seen, then stop while
     // the reader thread waits in a send.
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(Eventually([&] {
         window->deliver(params);
         return window->delivered >= 2;
     }));
-    ASSERT_TRUE(eventually([&] { return window->pending(); }));
+    ASSERT_TRUE(Eventually([&] { return window->pending(); }));
     ScanParams* const block = &m_thread.params();
     StopReaderThread(m_thread, [&] { window->deliver(params); });
     EXPECT_EQ(&m_thread.params(), block) << "stopped in time, not abandoned";

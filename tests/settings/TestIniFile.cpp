@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+using kavindo::IniDocument;
 using kavindo::IniFile;
 using kavindo::test::ReadFile;
 using kavindo::test::TempDir;
@@ -152,6 +153,43 @@ TEST(IniFile, AFolderInTheFilesPlaceReadsEmptyAndIsNotWritten)
     EXPECT_EQ(IniFile(dir / "x.ini").read("S", "A"), "");
     EXPECT_FALSE(IniFile(dir / "x.ini").write("S", "A", "1"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "x.ini"));
+}
+
+// Bytes that are not UTF-8 never leave the file as text: the value reads as
+// empty and its key is named; every other value stays readable.
+TEST(IniDocument, AValueThatIsNotUtf8ReadsEmptyAndIsNamed)
+{
+    TempDir dir;
+    WriteFile(dir / "x.ini",
+              "[S]\nGood=汉字 ok\nCut=\xE6\xB1\nOverlong=\xC0\xAF\nSurrogate=\xED\xA0\x80\nLatin1=caf\xE9\n"
+              "[T]\nStray=\x80\nTop=\xF4\x8F\xBF\xBF\n");
+    const IniDocument file = IniDocument::Load(dir / "x.ini");
+    EXPECT_EQ(file.state(), kavindo::IniFileState::Readable);
+    EXPECT_EQ(file.read("S", "Good"), "汉字 ok");
+    EXPECT_EQ(file.read("T", "Top"), "\xF4\x8F\xBF\xBF");
+    for (const char* key : {"Cut", "Overlong", "Surrogate", "Latin1"})
+        EXPECT_EQ(file.read("S", key), "") << key;
+    EXPECT_EQ(file.invalidKeys(),
+              (std::vector<std::string>{"S.Cut", "S.Overlong", "S.Surrogate", "S.Latin1", "T.Stray"}));
+}
+
+// A file that cannot be used is never replaced, whatever is set in its document.
+TEST(IniDocument, AFileThatCannotBeUsedIsNeverReplaced)
+{
+    TempDir dir;
+    WriteFile(dir / "binary.ini", std::string("[S]\nA=1\n\0\x01\x02", 11));
+    WriteFile(dir / "huge.ini", "[S]\nA=1\n" + std::string(IniDocument::kMaxFileBytes, ';'));
+    for (const auto& [name, state] : {std::pair{"binary.ini", kavindo::IniFileState::NotText},
+                                      std::pair{"huge.ini", kavindo::IniFileState::TooLarge}}) {
+        const std::string before = ReadFile(dir / name);
+        IniDocument file = IniDocument::Load(dir / name);
+        EXPECT_EQ(file.state(), state) << name;
+        EXPECT_EQ(file.read("S", "A"), "") << name;
+        file.set("S", "A", "2");
+        EXPECT_FALSE(file.save()) << name;
+        EXPECT_FALSE(IniFile(dir / name).write("S", "A", "2")) << name;
+        EXPECT_EQ(ReadFile(dir / name), before) << name;
+    }
 }
 
 TEST(IniFile, AReaderNeverSeesAHalfWrittenFile)

@@ -211,7 +211,7 @@ TEST_F(LoadSettingsTest, BindingRecordsKeepWhatTheFileDoesNotReplace)
     b[0].amountId = 8;
     b[1] = b[0];
     writeSettings("[HOOK]\nEdit0=0\nButtonID0=99\nEdit1=55\nButtonID1=66\nButton1=\n");
-    LoadButtonBindings(b);
+    LoadButtonBindings(LoadSettingsFile(), b);
     EXPECT_EQ(b[0].buttonId, 7u);
     EXPECT_EQ(b[0].amountId, 8u);
     EXPECT_EQ(b[1].buttonId, 66u);
@@ -228,12 +228,14 @@ TEST_F(LoadSettingsTest, BindingsRoundTripThroughTheFile)
     CopyToField(saved[4].caption, "确定");
     saved[4].buttonId = 12;
     saved[4].amountId = 13;
-    ASSERT_TRUE(SaveButtonBindings(saved));
+    IniDocument file = LoadSettingsFile();
+    StoreButtonBindings(file, saved);
+    ASSERT_TRUE(file.save());
     EXPECT_EQ(ReadSetting(kSectionHook, "ButtonID0"), "4000000000");
     EXPECT_EQ(ReadSetting(kSectionHook, "Edit2"), "0");
 
     ButtonBindings loaded{};
-    LoadButtonBindings(loaded);
+    LoadButtonBindings(LoadSettingsFile(), loaded);
     EXPECT_EQ(std::string(loaded[0].caption), std::string(115, 'c'));
     EXPECT_EQ(loaded[0].buttonId, 4000000000u);
     EXPECT_EQ(loaded[0].amountId, 1001u);
@@ -247,13 +249,15 @@ TEST_F(LoadSettingsTest, LocatorsRoundTripAndFollowTheAmountKeyRule)
     BindingLocators saved{};
     saved[0] = {{"charge", "收费 = 窗口", "0/2", "push button"}, {"charge", "收费 = 窗口", "1/0", "text"}};
     saved[1].button = {"other", "old", "9", "push button"};
-    ASSERT_TRUE(SaveBindingLocators(saved));
+    IniDocument file = LoadSettingsFile();
+    StoreBindingLocators(file, saved);
+    ASSERT_TRUE(file.save());
     WriteSetting(kSectionHook, "Edit0", "1");
     EXPECT_EQ(ReadSetting(kSectionHook, "ButtonPath0"), "0/2");
 
     BindingLocators loaded{};
     loaded[1].button = {"memory", "kept", "4", "push button"};
-    LoadBindingLocators(loaded);
+    LoadBindingLocators(LoadSettingsFile(), loaded);
     EXPECT_EQ(loaded[0].button, saved[0].button);
     EXPECT_EQ(loaded[0].amount, saved[0].amount);
     // Edit1 is 0: the binding keeps what the picker put into memory.

@@ -95,7 +95,7 @@ TEST_F(SetupDlgTest, OpeningShowsTheStoredValues)
     EXPECT_EQ(label(1098)->text(), "OK!");
     EXPECT_EQ(label(1090)->text(), "扣费按钮1");
     EXPECT_EQ(label(1095)->text(), "金额输入1");
-    EXPECT_EQ(m_bindings[1].amountId, 55u);
+    EXPECT_EQ(m_dlg->bindings()[1].amountId, 55u);
 }
 
 TEST_F(SetupDlgTest, UntouchedLoginEditsKeepTheStoredCredentials)
@@ -327,8 +327,9 @@ TEST_F(SetupDlgTest, CancellingWritesNothing)
     EXPECT_EQ(m_dlg->result(), QDialog::Rejected);
     EXPECT_EQ(ReadFile(settingsPath()), stored);
     EXPECT_TRUE(std::filesystem::is_empty(m_autoStartDir.path()));
-    // Bindings in memory (loaded, or captured by the picker) stay.
-    EXPECT_EQ(m_bindings[0].amountId, 5u);
+    // The dialog loaded its own copy of the bindings: the program's stay as they were.
+    EXPECT_EQ(m_dlg->bindings()[0].amountId, 5u);
+    EXPECT_EQ(m_bindings[0].amountId, 0u);
     EXPECT_EQ(m_bindings[2].buttonId, 99u);
 }
 

@@ -119,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"NoLookupIgnoresInputOnDBFail", 0, HolderStatus::Expired, false, true, false, {}, 0},
         DecisionCase{"ServiceFails", 1, HolderStatus::Normal, false, false, false, {"service"}, 0},
         DecisionCase{"ServiceFailsWithInputOnDBFail", 1, HolderStatus::Normal, false, true, false, {"service"}, 1},
+        DecisionCase{"ServiceFailsWithInputOnDBFailBesideAConnectedDatabase", 3, HolderStatus::Normal, false, true, true, {"connect", "service"}, 1},
         DecisionCase{"DatabaseOldFormatConnectsFirst", 2, HolderStatus::Normal, true, false, true, {"connect", "old"}, 0},
         DecisionCase{"DatabaseNewFormat", 6, HolderStatus::Normal, true, false, true, {"connect", "new"}, 0},
         DecisionCase{"UnreachableDatabaseWithInputOnDBFail", 6, HolderStatus::Normal, false, true, false, {"connect", "new"}, 1},

@@ -2,6 +2,7 @@
 // (a session logout's SIGTERM, Ctrl+C, a closed terminal, the X server going
 // away) must take the exit command: MinMain written, the end logged.
 #include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "support/TestEnvironment.h"
 
 #include <sys/wait.h>

@@ -9,12 +9,13 @@
 #include "gui/MainWindow.h"
 #include "platform/native/NativeDesktop.h"
 #include "support/ChildProcess.h"
+#include "support/EventuallyHandlingEvents.h"
+#include "support/ModalWatcher.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QProcess>
 #include <QSystemTrayIcon>
 
@@ -24,6 +25,9 @@
 #include <vector>
 
 using namespace kavindo;
+using kavindo::test::EventuallyHandlingEvents;
+using kavindo::test::kStateWait;
+using kavindo::test::ModalWatcher;
 using kavindo::test::ReadFile;
 using kavindo::test::RunCommand;
 using kavindo::test::Spawn;
@@ -35,11 +39,14 @@ using kavindo::test::WriteFile;
 namespace {
 
 // Waits for a condition while the window's events are handled.
-bool Eventually(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(30))
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds bound = kStateWait)
 {
-    return kavindo::test::Eventually(condition, timeout, [] { QApplication::processEvents(QEventLoop::AllEvents, 20); });
+    return EventuallyHandlingEvents(condition, bound);
 }
 
+// Handles the window's events for a while, for checks that nothing happens
+// while the reader is paused: a paused reader gives no sign of its cycles to
+// wait for.
 void KeepHandlingEvents(std::chrono::seconds time)
 {
     Eventually([] { return false; }, time);
@@ -66,8 +73,25 @@ std::string Output(const QStringList& command)
 {
     QProcess process;
     process.start(command.first(), command.mid(1));
-    process.waitForFinished(10000);
+    process.waitForFinished(static_cast<int>(kStateWait.count()));
     return process.readAllStandardOutput().toStdString();
+}
+
+// The first window of that name that is mapped and viewable, so that it can
+// take the focus; empty while there is none. With a pid, only that process's.
+std::string ViewableWindow(const QString& name, pid_t pid = 0)
+{
+    QStringList command{"xdotool", "search", "--onlyvisible"};
+    if (pid > 0)
+        command << "--pid" << QString::number(pid);
+    const std::string found = Output(command << "--name" << name);
+    return found.substr(0, found.find('\n'));
+}
+
+std::string FocusedWindow()
+{
+    const std::string focused = Output({"xdotool", "getwindowfocus"});
+    return focused.substr(0, focused.find('\n'));
 }
 
 class ScanWindowTest : public ::testing::Test {
@@ -76,6 +100,8 @@ protected:
     {
         std::filesystem::permissions(m_runtime.path(), std::filesystem::perms::owner_all);
         WriteFile(m_system / "DozeVO.Ini", "[AUTOINPUT]\nAutoStartInput=1\nAutoAddEnter=1\nIDType=1\nSHOW=true\n");
+        // Every search for a card is recorded, for the waits on the reader's cycles.
+        ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "reader", "--log-polls"}), 0);
         m_receiver = Spawn({KEY_RECEIVER_PATH, m_typed.string()});
         ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(m_typed.string() + ".ready"); }))
             << "the receiving window did not get the focus";
@@ -103,6 +129,29 @@ protected:
 
     void removeCard() { ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "remove"}), 0); }
 
+    // Takes the card away and waits until the reader has been through a whole
+    // cycle without it, so that the same card placed again counts as new. A
+    // cycle searches up to five times; ten misses in a row hold one.
+    void removeCardUntilSeenGone()
+    {
+        removeCard();
+        ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "log", "--clear"}), 0);
+        ASSERT_TRUE(Eventually([&] { return readerCalls("FindCard 0") >= 10; })) << "the reader never looked again";
+    }
+
+    // How often the reader library was called with this result so far.
+    static int readerCalls(std::string_view call)
+    {
+        const std::string calls = Output({TRELMO_SIM_PATH, "log"});
+        int count = 0;
+        for (std::size_t at = 0; at < calls.size();) {
+            const std::size_t end = std::min(calls.find('\n', at), calls.size());
+            count += std::string_view(calls).substr(at, end - at) == call;
+            at = end + 1;
+        }
+        return count;
+    }
+
     std::string typed() const { return ReadFile(m_typed); }
     std::string log() const { return ReadFile(m_work / "Log" / "ZodoREZO.log"); }
     static QString trayToolTip(const MainWindow& window)
@@ -117,6 +166,7 @@ protected:
     ScopedEnv m_systemEnv{"KAVINDO_SYSTEM_DIR", m_system.path().string()};
     ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_state.path().string()};
     ScopedEnv m_runtimeEnv{"XDG_RUNTIME_DIR", m_runtime.path().string()};
+    ScopedEnv m_dataEnv{"KAVINDO_DATA_DIR", m_work.path().string()};
     kavindo::test::ScopedCurrentDir m_cwd{m_work.path()};
     std::filesystem::path m_typed = m_work / "typed.txt";
     pid_t m_receiver = 0;
@@ -132,8 +182,7 @@ TEST_F(ScanWindowTest, CardIsTypedIntoTheFocusedApplicationUntilOutputIsSwitched
     EXPECT_TRUE(std::filesystem::is_directory(m_work / "Log"));
     EXPECT_TRUE(std::filesystem::is_directory(m_work / "Photos"));
 
-    removeCard();
-    KeepHandlingEvents(std::chrono::seconds(2));
+    removeCardUntilSeenGone();
     window.toggleOutput();
     place("S2026002");
     KeepHandlingEvents(std::chrono::seconds(3));
@@ -159,9 +208,9 @@ TEST_F(ScanWindowTest, IdentityDatabaseDecidesWhoIsTyped)
     ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "place", "--serial", "0A0B0C02", "--customer", "1002", "--card", "50002",
                           "--outid", "S2024002", "--name", "李四"}),
               0);
-    KeepHandlingEvents(std::chrono::seconds(3));
-    removeCard();
-    KeepHandlingEvents(std::chrono::seconds(2));
+    // A refused card is read again in the next cycle: a second read means the
+    // database has decided on the first.
+    ASSERT_TRUE(Eventually([&] { return readerCalls("ReadAllCustomerInfo 0") >= 2; })) << "李四 was never decided";
     ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "place", "--serial", "0A0B0C01", "--customer", "1001", "--card", "50001",
                           "--outid", "S2024001", "--name", "张三"}),
               0);
@@ -177,18 +226,18 @@ TEST_F(ScanWindowTest, SavedSettingsApplyToTheNextCardWithoutARestart)
     ASSERT_TRUE(window.initialise());
     place("S2026001");
     ASSERT_TRUE(Eventually([&] { return typed().find("S2026001\n") != std::string::npos; })) << typed();
-    removeCard();
+    removeCardUntilSeenGone();
 
-    // The dialog is modal: answer it from the event loop it runs.
-    QTimer::singleShot(500, [] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<SettingsDialog*>(top)) {
-                dialog->findChild<QComboBox*>(SettingsDialog::controlName(1031))->setCurrentIndex(2);
-                dialog->findChild<QPushButton*>(SettingsDialog::controlName(1))->click();
-            }
-        }
-    });
+    // The dialog is modal: answer it from the event loop it runs, once it shows.
+    std::vector<std::string> dialogs;
+    ModalWatcher watcher(dialogs);
+    watcher.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QComboBox*>(SettingsDialog::controlName(1031))->setCurrentIndex(2);
+        QMetaObject::invokeMethod(dialog.findChild<QPushButton*>(SettingsDialog::controlName(1)), "click",
+                                  Qt::QueuedConnection);
+    };
     window.openSettings();
+    EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(window.settings().IDType, 2);
 
     place("S2026002");
@@ -233,13 +282,14 @@ TEST_F(ScanWindowTest, SecondStartShowsTheMessageAndEnds)
     ASSERT_FALSE(first.heldByAnother());
     const pid_t second = Spawn({SCAN_PATH});
     ASSERT_GT(second, 0);
+    // Only a viewable window can take the focus, and only the focused one gets the Return.
     std::string box;
-    ASSERT_TRUE(Eventually([&] {
-        box = Output({"xdotool", "search", "--name", "^Kavindo$"});
-        return !box.empty();
-    })) << "no message box";
+    ASSERT_TRUE(Eventually([&] { return !(box = ViewableWindow("^Kavindo$")).empty(); })) << "no message box";
     EXPECT_EQ(ExitCode(second), -1) << "ended before the message was answered";
-    RunCommand({"xdotool", "windowfocus", box.substr(0, box.find('\n'))});
+    ASSERT_TRUE(Eventually([&] {
+        RunCommand({"xdotool", "windowfocus", box});
+        return FocusedWindow() == box;
+    })) << "the message box never got the focus";
     RunCommand({"xdotool", "key", "Return"});
     int exitCode = -1;
     EXPECT_TRUE(Eventually([&] { return (exitCode = ExitCode(second)) >= 0; }));
@@ -258,9 +308,11 @@ TEST_F(ScanWindowTest, UnreachableDatabaseIsLoggedOnceAndShown)
     EXPECT_TRUE(Eventually([&] { return Occurrences(log(), down) == 1; })) << log();
     EXPECT_TRUE(Eventually([&] { return trayToolTip(window).contains(QString::fromStdString(down)); }))
         << trayToolTip(window).toStdString();
-    // Every card tries to connect again; the log says it once.
+    // Every card tries to connect again; the log says it once. A card that
+    // was not let through is read again, after its lookup: the third read
+    // follows two lookups that found the server down.
     place("S2026004");
-    KeepHandlingEvents(std::chrono::seconds(2));
+    ASSERT_TRUE(Eventually([&] { return readerCalls("ReadAllCustomerInfo 0") >= 3; })) << "the card was never looked up";
     removeCard();
     EXPECT_EQ(Occurrences(log(), down), 1) << log();
     window.shutdown();
@@ -304,9 +356,7 @@ TEST_F(ScanWindowTest, SecondStartShowsTheHiddenWindowAndItsMessage)
     ASSERT_GT(second, 0);
     EXPECT_TRUE(Eventually([&] { return window.isVisible(); })) << "the running window stayed hidden";
     EXPECT_FALSE(window.hiddenInTray());
-    EXPECT_TRUE(Eventually([&] {
-        return !Output({"xdotool", "search", "--pid", QString::number(second), "--name", "^Kavindo$"}).empty();
-    })) << "no message box";
+    EXPECT_TRUE(Eventually([&] { return !ViewableWindow("^Kavindo$", second).empty(); })) << "no message box";
     EXPECT_EQ(ExitCode(second), -1) << "ended before the message was answered";
     Stop(second);
     window.shutdown();

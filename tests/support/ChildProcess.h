@@ -4,10 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -43,22 +40,6 @@ inline void Stop(pid_t pid)
         return;
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
-}
-
-// Waits for a condition on a loaded machine, generously; between the checks
-// runs meanwhile (for example a Qt event loop), or just sleeps.
-inline bool Eventually(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(30),
-                       const std::function<void()>& meanwhile = {})
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        if (meanwhile)
-            meanwhile();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
 }
 
 } // namespace kavindo::test

@@ -66,7 +66,9 @@ private:
     std::optional<std::string> m_old;
 };
 
-// Runs the test in another working folder, as the log lives below the working folder.
+// Runs the test in another working folder, which is also its data folder (the
+// log, the photos), as a site that keeps them in the working folder has it.
+// Programs the test starts there inherit both.
 class ScopedCurrentDir {
 public:
     explicit ScopedCurrentDir(const std::filesystem::path& dir)
@@ -84,6 +86,7 @@ public:
 
 private:
     std::filesystem::path m_old;
+    ScopedEnv m_dataDir{"KAVINDO_DATA_DIR", "."};
 };
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text)

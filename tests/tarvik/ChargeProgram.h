@@ -1,15 +1,14 @@
 #pragma once
 
 #include "core/ControlPicker.h"
+#include "support/EventuallyHandlingEvents.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRect>
 
-#include <functional>
 #include <map>
 
 #ifndef CHARGE_TOY_PATH
@@ -19,18 +18,6 @@
 namespace kavindo::test {
 
 inline constexpr int kMonitorWaitMs = 20000;
-
-// Runs the UI thread's events until done() or the generous time-out.
-inline bool WaitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(kMonitorWaitMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
 
 // The tests' charging program (ChargeToy.cpp) with its amount box holding
 // amount, visible to AT-SPI, and clicked as a person clicks it. Children of its
@@ -61,9 +48,9 @@ public:
     bool waitUntilShown(ControlPicker& monitor)
     {
         if (!m_process.waitForStarted(kMonitorWaitMs) ||
-            !WaitFor([&] { return m_controls.size() == 4 || !readLines(); }) || m_controls.size() != 4)
+            !EventuallyHandlingEvents([&] { return m_controls.size() == 4 || !readLines(); }) || m_controls.size() != 4)
             return false;
-        return WaitFor([&] {
+        return EventuallyHandlingEvents([&] {
             PickedControl control;
             std::string reason;
             return monitor.PickControl(centre(kAmountBox).x(), centre(kAmountBox).y(), control, reason);
@@ -88,12 +75,18 @@ public:
     void pressKeyAfterTabs(int tabs, const QString& key)
     {
         const auto before = m_clicks.size();
-        QStringList arguments{"mousemove", QString::number(centre(kAmountBox).x()),
-                              QString::number(centre(kAmountBox).y()), "click", "1", "sleep", "0.2"};
+        ASSERT_EQ(Xdotool({"mousemove", QString::number(centre(kAmountBox).x()),
+                           QString::number(centre(kAmountBox).y()), "click", "1"}),
+                  0);
+        // Keys reach the box only once its window is active and the box has the focus.
+        const auto amountBoxFocused = [&] { return m_focused == QString::fromUtf8(kAmountBox); };
+        ASSERT_TRUE(EventuallyHandlingEvents([&] { return !readLines() || amountBoxFocused(); }) && amountBoxFocused())
+            << "the amount box never got the keyboard focus";
+        QStringList keys;
         for (int i = 0; i < tabs; ++i)
-            arguments << "key" << "Tab";
-        arguments << "sleep" << "0.2" << "key" << key;
-        ASSERT_EQ(Xdotool(arguments), 0);
+            keys << "key" << "Tab";
+        keys << "key" << key;
+        ASSERT_EQ(Xdotool(keys), 0);
         ASSERT_TRUE(waitForClick(before)) << "no click arrived";
     }
 
@@ -105,7 +98,7 @@ public:
 private:
     bool waitForClick(qsizetype before)
     {
-        return WaitFor([&] { return m_clicks.size() > before || !readLines(); });
+        return EventuallyHandlingEvents([&] { return m_clicks.size() > before || !readLines(); });
     }
 
     // Reads what the program printed; false once it has ended.
@@ -115,6 +108,8 @@ private:
             const QStringList fields = QString::fromUtf8(m_process.readLine()).trimmed().split(' ');
             if (fields.value(0) == QStringLiteral("clicked"))
                 m_clicks << fields.mid(1).join(' ');
+            else if (fields.value(0) == QStringLiteral("focused"))
+                m_focused = fields.value(1);
             else if (fields.size() == 5)
                 m_controls[fields[0]] = QRect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt());
         }
@@ -124,6 +119,7 @@ private:
     QProcess m_process;
     std::map<QString, QRect> m_controls;
     QStringList m_clicks;
+    QString m_focused; // the control that has the keyboard focus
 };
 
 // The bindings of the charging program: "收费" as binding 0, "退费" as binding

@@ -5,16 +5,22 @@
 // Arguments: the amount; then optionally "nested" (the amount box sits in a
 // group box of its own, so it does not share a parent with the buttons) and
 // "at=X,Y" (where the window goes; 100,100 without it).
-// Once shown it prints the screen rectangle of the amount box ("金额") and of
-// each button, one line each: "<caption> x y width height".
+// Once on the screen it prints the screen rectangle of the amount box ("金额")
+// and of each button, one line each: "<caption> x y width height". Whenever
+// the keyboard focus moves inside the active window it prints "focused
+// <caption>".
 #include <QApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextStream>
-#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -23,6 +29,30 @@ void PrintRect(QTextStream& out, const QString& name, const QWidget* widget)
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
     out << name << ' ' << at.x() << ' ' << at.y() << ' ' << widget->width() << ' ' << widget->height() << Qt::endl;
 }
+
+// Runs an action once, when the window first shows on the screen: before
+// that, a click at its place would reach the desktop.
+class OnFirstExposure : public QObject {
+public:
+    OnFirstExposure(QWindow& window, std::function<void()> action)
+        : m_window(window)
+        , m_action(std::move(action))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && m_window.isExposed() && m_action)
+            std::exchange(m_action, {})();
+        return false;
+    }
+
+private:
+    QWindow& m_window;
+    std::function<void()> m_action;
+};
 
 } // namespace
 
@@ -58,8 +88,14 @@ int main(int argc, char** argv)
         if (option.startsWith(QStringLiteral("at=")))
             position = QPoint(option.mid(3).section(',', 0, 0).toInt(), option.mid(3).section(',', 1, 1).toInt());
     window.move(position);
+    QObject::connect(&app, &QApplication::focusChanged, [&out, amount](QWidget*, QWidget* now) {
+        if (auto* button = qobject_cast<QPushButton*>(now))
+            out << "focused " << button->text() << Qt::endl;
+        else if (now == amount)
+            out << "focused " << QStringLiteral("金额") << Qt::endl;
+    });
     window.show();
-    QTimer::singleShot(300, [&] {
+    const OnFirstExposure printRects(*window.windowHandle(), [&] {
         PrintRect(out, QStringLiteral("金额"), amount);
         for (QPushButton* button : buttons)
             PrintRect(out, button->text(), button);

@@ -23,7 +23,7 @@ protected:
         if (IsSkipped())
             return;
         m_settings.UseHook = true;
-        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_records, m_settings, m_bindings, m_readerOpened,
+        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_journal, *m_forwarder, m_settings, m_bindings, m_readerOpened,
                                               nullptr,
                                               [this](QWidget*, std::string_view text, MessageIcon icon) {
                                                   m_shown.emplace_back(text, icon);
@@ -63,7 +63,7 @@ TEST_P(MonitorToDialogTest, ChargeButtonOpensTheDialogAndTheCardIsDebitedAndReco
     place(Card());
     m_program.click(QStringLiteral("查询"));
     m_program.click(QStringLiteral("收费"));
-    ASSERT_TRUE(WaitFor([&] { return m_dialog->isVisible(); }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return m_dialog->isVisible(); }));
     EXPECT_EQ(m_events.count(CardEvent::CARD_EVT_HOLD), 2);
     EXPECT_EQ(m_dialog->amountBox()->text(), QStringLiteral("12.50"));
 
@@ -81,7 +81,7 @@ TEST_P(MonitorToDialogTest, WithAutomaticDeductionOffAPressReleasesTheReader)
 {
     m_dialog->AutoDeductOn = false;
     m_program.click(QStringLiteral("收费"));
-    ASSERT_TRUE(WaitFor([&] { return m_events.count(CardEvent::CARD_EVT_RELEASE) == 1; }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return m_events.count(CardEvent::CARD_EVT_RELEASE) == 1; }));
     EXPECT_FALSE(m_dialog->isVisible());
     EXPECT_EQ(m_events.count(CardEvent::CARD_EVT_HOLD), 0);
 }

@@ -48,7 +48,7 @@ TEST_F(TarvikTest, BoundButtonReportsItsNumberAndTheAmountBeforeTheProgramCleare
 {
     m_program.click(QStringLiteral("查询")); // not bound: reports nothing
     m_program.click(QStringLiteral("收费"));
-    ASSERT_TRUE(WaitFor([&] { return !m_log.received.empty(); }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return !m_log.received.empty(); }));
     EXPECT_EQ(m_program.clicks(), (QStringList{"查询 12.50", "收费 12.50"}));
     ASSERT_EQ(m_log.received.size(), 1u);
     EXPECT_EQ(m_log.received[0].bindingNumber, 10101u);
@@ -57,7 +57,7 @@ TEST_F(TarvikTest, BoundButtonReportsItsNumberAndTheAmountBeforeTheProgramCleare
 
     // The program emptied its box: the next press reports what it holds then.
     m_program.click(QStringLiteral("退费"));
-    ASSERT_TRUE(WaitFor([&] { return m_log.received.size() == 2; }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return m_log.received.size() == 2; }));
     EXPECT_EQ(m_log.received[1].bindingNumber, 10104u);
     EXPECT_EQ(m_log.received[1].amountText, "");
 }
@@ -66,7 +66,7 @@ TEST_F(TarvikTest, SpaceOnTheFocusedBoundButtonReportsLikeAClick)
 {
     m_program.pressKeyAfterTabs(3, QStringLiteral("space")); // "查询", not bound
     m_program.pressKeyAfterTabs(1, QStringLiteral("space")); // "收费"
-    ASSERT_TRUE(WaitFor([&] { return !m_log.received.empty(); }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return !m_log.received.empty(); }));
     EXPECT_EQ(m_program.clicks(), (QStringList{"查询 12.50", "收费 12.50"}));
     ASSERT_EQ(m_log.received.size(), 1u);
     EXPECT_EQ(m_log.received[0].bindingNumber, 10101u);
@@ -79,7 +79,7 @@ TEST_F(TarvikTest, PausedMonitorReportsNothingUntilContinued)
     m_program.click(QStringLiteral("退费"));
     m_hook.ContinueHook();
     m_program.click(QStringLiteral("收费"));
-    ASSERT_TRUE(WaitFor([&] { return !m_log.received.empty(); }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return !m_log.received.empty(); }));
     ASSERT_EQ(m_log.received.size(), 1u);
     EXPECT_EQ(m_log.received[0].bindingNumber, 10101u);
 }
@@ -143,14 +143,14 @@ protected:
 TEST_F(TarvikLocatorTest, AmountBoxIsFoundByItsLocatorAndNotWithout)
 {
     m_program.click(QStringLiteral("退费"));
-    ASSERT_TRUE(WaitFor([&] { return !m_log.received.empty(); }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return !m_log.received.empty(); }));
     EXPECT_EQ(m_log.received[0].amountText, std::nullopt);
 
     BindingLocators locators{};
     locators[3] = picked(QStringLiteral("退费"));
     m_hook.SetLocators(locators);
     m_program.click(QStringLiteral("退费"));
-    ASSERT_TRUE(WaitFor([&] { return m_log.received.size() == 2; }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return m_log.received.size() == 2; }));
     EXPECT_EQ(m_log.received[1].bindingNumber, 10104u);
     EXPECT_EQ(m_log.received[1].amountText, "12.50");
 }
@@ -164,7 +164,7 @@ TEST_F(TarvikLocatorTest, ButtonWhoseLocatorNamesAnotherWindowIsNotReported)
     m_hook.SetLocators(locators);
     m_program.click(QStringLiteral("收费"));
     m_program.click(QStringLiteral("退费"));
-    ASSERT_TRUE(WaitFor([&] { return !m_log.received.empty(); }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return !m_log.received.empty(); }));
     ASSERT_EQ(m_log.received.size(), 1u);
     EXPECT_EQ(m_log.received[0].bindingNumber, 10104u);
 }

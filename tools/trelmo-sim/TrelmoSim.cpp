@@ -48,10 +48,12 @@ Commands:
   show
         Prints the card on the reader with its purses, or "no card".
   reader --absent | --present | --read-error TEXT | --no-read-error
-         | --hang MS [--call NAME] | --no-hang | --log-polls | --no-log-polls
+         | --hang MS [--call NAME] [--after-write] | --no-hang | --log-polls
+         | --no-log-polls
         Sets the reader's faults: no reader (opening fails, no card is found),
         a reader back again, every card read failing with TEXT or not, one call
-        (NAME, default FindCard) blocking MS milliseconds or not, and whether
+        (NAME, default FindCard) blocking MS milliseconds or not (a purse write
+        with --after-write blocks once the card is written), and whether
         every FindCard call is recorded. Several options may be combined.
   log [--clear]
         Prints the recorded calls, one per line, or clears them.
@@ -195,7 +197,7 @@ int Reader(const std::vector<std::string>& args)
                                                 {"--read-error", true},  {"--no-read-error", false},
                                                 {"--hang", true},        {"--call", true},
                                                 {"--no-hang", false},    {"--log-polls", false},
-                                                {"--no-log-polls", false}});
+                                                {"--no-log-polls", false}, {"--after-write", false}});
     if (options.empty())
         throw UsageError("reader needs an option");
     const auto dir = trelmo::StateDirectory();
@@ -210,10 +212,14 @@ int Reader(const std::vector<std::string>& args)
             faults.readError.clear();
         else if (option == "--hang")
             faults.hangMs = ParseNumber(option, value);
+        else if (option == "--after-write")
+            faults.hangAfterWrite = true;
         else if (option == "--call")
             faults.hangCall = CheckedText(option, value);
-        else if (option == "--no-hang")
+        else if (option == "--no-hang") {
             faults.hangMs = 0;
+            faults.hangAfterWrite = false;
+        }
         else
             faults.logPolls = option == "--log-polls";
     }

@@ -157,6 +157,7 @@ ReaderFaults LoadFaults(const fs::path& dir)
     if (const std::string call = Text(v, "hang-call"); !call.empty())
         faults.hangCall = call;
     faults.logPolls = Number(v, "log-polls", 0) != 0;
+    faults.hangAfterWrite = Number(v, "hang-after-write", 0) != 0;
     return faults;
 }
 
@@ -166,7 +167,8 @@ void SaveFaults(const fs::path& dir, const ReaderFaults& faults)
                                         {"read-error", faults.readError},
                                         {"hang-ms", std::to_string(faults.hangMs)},
                                         {"hang-call", faults.hangCall},
-                                        {"log-polls", faults.logPolls ? "1" : "0"}});
+                                        {"log-polls", faults.logPolls ? "1" : "0"},
+                                        {"hang-after-write", faults.hangAfterWrite ? "1" : "0"}});
 }
 
 void AppendCall(const fs::path& dir, std::string_view line)

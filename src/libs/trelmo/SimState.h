@@ -39,6 +39,7 @@ struct ReaderFaults {
     std::string readError;        // ReadAllCustomerInfo fails with this message
     std::int32_t hangMs = 0;      // hangCall blocks this long
     std::string hangCall = "FindCard";
+    bool hangAfterWrite = false;  // a purse write named by hangCall hangs once the card is written
     bool logPolls = false;        // FindCard calls go to the call log too
 };
 

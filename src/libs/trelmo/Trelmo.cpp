@@ -27,15 +27,20 @@ void Log(const fs::path& dir, const std::string& line)
     trelmo::AppendCall(dir, line);
 }
 
+void Hang(const fs::path& dir, std::string_view call, std::int32_t ms)
+{
+    Log(dir, std::string(call) + " hangs");
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 // A call named in the reader's faults blocks as a stuck device would; the
-// call log tells when it has begun to.
+// call log tells when it has begun to. A purse write may instead hang once
+// the card is written, as a device that dies before it answers.
 trelmo::ReaderFaults FaultsFor(const fs::path& dir, std::string_view call)
 {
     trelmo::ReaderFaults faults = trelmo::LoadFaults(dir);
-    if (faults.hangMs > 0 && faults.hangCall == call) {
-        Log(dir, std::string(call) + " hangs");
-        std::this_thread::sleep_for(std::chrono::milliseconds(faults.hangMs));
-    }
+    if (faults.hangMs > 0 && faults.hangCall == call && !faults.hangAfterWrite)
+        Hang(dir, call, faults.hangMs);
     return faults;
 }
 
@@ -63,7 +68,7 @@ std::int32_t WritePurse(const char* call, int purse, std::int32_t amount, const 
                         std::int32_t* tradeNo)
 {
     const fs::path dir = trelmo::StateDirectory();
-    FaultsFor(dir, call);
+    const trelmo::ReaderFaults faults = FaultsFor(dir, call);
     std::int32_t result = 1;
     try {
         trelmo::StateLock lock(dir);
@@ -86,6 +91,8 @@ std::int32_t WritePurse(const char* call, int purse, std::int32_t amount, const 
         result = 2;
     }
     Log(dir, std::string(call) + ' ' + std::to_string(amount) + ' ' + std::to_string(result));
+    if (faults.hangMs > 0 && faults.hangCall == call && faults.hangAfterWrite)
+        Hang(dir, call, faults.hangMs);
     return result;
 }
 

@@ -1,4 +1,4 @@
-#include "app/WorkerRecordStore.h"
+#include "app/WorkerRecordForwarding.h"
 
 #include "app/IdentityLookup.h"
 
@@ -37,15 +37,15 @@ bool WaitTurningEvents(const std::future<bool>& stored, std::chrono::millisecond
 
 } // namespace
 
-WorkerRecordStore::WorkerRecordStore(std::shared_ptr<IdentityLookup> lookup, const Settings& settings)
+WorkerRecordForwarding::WorkerRecordForwarding(std::shared_ptr<IdentityLookup> lookup, const Settings& settings)
     : m_lookup(std::move(lookup))
     , m_settings(settings)
 {
 }
 
-bool WorkerRecordStore::insert(const QVariantList& row)
+bool WorkerRecordForwarding::forward(std::int64_t id)
 {
-    return m_lookup->insertRecord(row, m_settings, WaitTurningEvents);
+    return m_lookup->forwardRecord(id, m_settings, WaitTurningEvents);
 }
 
 } // namespace kavindo
