@@ -1,5 +1,7 @@
 #include "program/ScanApplication.h"
 
+#include "core/LoadSettings.h"
+#include "core/Log.h"
 #include "gui/MainWindow.h"
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/native/NativeDesktop.h"
@@ -7,6 +9,7 @@
 #include "platform/posix/SingleInstanceLock.h"
 #include "platform/x11/X11ErrorHandlers.h"
 #include "program/ProgramEnd.h"
+#include "reader/ReaderLoop.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,6 +20,21 @@ namespace {
 
 // The lock and the socket of the running copy are named after it.
 const std::string kName = "Kavindo";
+
+KeyOutputChoice ChosenKeyOutput()
+{
+    Settings settings;
+    ButtonBindings bindings{};
+    LoadSettings(settings, bindings);
+    return ChooseNativeKeyOutput(settings.KeyOutput);
+}
+
+// For support: which way keys go, and why.
+void LogKeyOutput(const KeyOutputChoice& choice)
+{
+    WriteLog("键盘输出方式：" + std::string(KeyOutputBackendName(choice.backend)) + "（" + choice.why + "）",
+             kLogKeyOutput);
+}
 
 } // namespace
 
@@ -37,13 +55,15 @@ int ScanApplication::run(int argc, char* argv[])
         return 1;
     }
 
-    MainWindow window(NativeDesktop());
+    const KeyOutputChoice keys = ChosenKeyOutput();
+    MainWindow window(NativeDesktop(keys));
     const ProgramEnd end(window);
     const ShowWindowRequests requests(kName);
     QObject::connect(&requests, &ShowWindowRequests::requested, &window, &MainWindow::showWindow);
     // A signal during start-up has already run the exit command.
     if (!window.initialise() || window.shuttingDown())
         return 0;
+    LogKeyOutput(keys);
     return QApplication::exec();
 }
 

@@ -1,20 +1,50 @@
 #include "platform/native/NativeDesktop.h"
 
 #include "platform/alsa/AlsaBeeper.h"
+#include "platform/native/KeyOutputProbe.h"
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "platform/xdg/XdgAutoStartEntry.h"
 
 namespace kavindo {
 
-Desktop NativeDesktop()
+namespace {
+
+// Null for a backend this program is built without: the choice has said so,
+// and the typing reports that there is no key output.
+std::shared_ptr<KeyOutput> MakeKeyOutput(KeyOutputBackend backend)
+{
+    switch (backend) {
+    case KeyOutputBackend::XTest:
+        return std::make_shared<XTestKeyOutput>();
+    case KeyOutputBackend::Portal:
+    case KeyOutputBackend::VirtualKeyboard:
+    case KeyOutputBackend::Uinput:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+KeyOutputChoice ChooseNativeKeyOutput(std::string_view keyOutputSetting)
+{
+    return ChooseKeyOutput(ProbeKeyOutputs(), keyOutputSetting);
+}
+
+Desktop NativeDesktop(const KeyOutputChoice& keys)
 {
     Desktop desktop;
     desktop.speaker = std::make_shared<AlsaBeeper>();
-    desktop.keys = std::make_shared<XTestKeyOutput>();
+    desktop.keys = MakeKeyOutput(keys.backend);
     desktop.focus = std::make_shared<X11ForegroundGuard>();
     desktop.autoStart = std::make_shared<XdgAutoStartEntry>();
     return desktop;
+}
+
+Desktop NativeDesktop()
+{
+    return NativeDesktop(ChooseNativeKeyOutput("auto"));
 }
 
 } // namespace kavindo

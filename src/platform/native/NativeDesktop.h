@@ -1,12 +1,20 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/native/KeyOutputChoice.h"
+
+#include <string_view>
 
 namespace kavindo {
 
-// The backends of an X11 desktop: XTest keys, the X11 focus guard, the ALSA
-// speaker and the XDG autostart folder. Call with the QGuiApplication running:
-// the focus guard watches through Qt's own X connection.
+// Chooses the key output for this desktop from what it offers and the
+// KeyOutput setting ("auto" or a backend's name), with the reasons.
+KeyOutputChoice ChooseNativeKeyOutput(std::string_view keyOutputSetting);
+
+// The backends of the desktop the program runs on: the chosen key output, the
+// focus guard, the ALSA speaker and the XDG autostart folder. Call with the
+// QGuiApplication running: the focus guards watch through Qt.
+Desktop NativeDesktop(const KeyOutputChoice& keys);
 Desktop NativeDesktop();
 
 } // namespace kavindo
