@@ -1,7 +1,9 @@
 #include "program/ScanApplication.h"
 
+#include "core/DataDirectory.h"
 #include "core/LoadSettings.h"
 #include "core/Log.h"
+#include "core/NoticeDisplay.h"
 #include "gui/MainWindow.h"
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/native/NativeDesktop.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace kavindo {
 
@@ -36,6 +39,22 @@ void LogKeyOutput(const KeyOutputChoice& choice)
              kLogKeyOutput);
 }
 
+// The key output says from its own thread when a way of typing is refused: in
+// the log at once, and in the message tip once the window is there.
+KeyOutputContext KeyOutputContextFor(std::shared_ptr<QPointer<MainWindow>> window)
+{
+    return {DataDirectory(), [window](const std::string& text) {
+                WriteLog(text, kLogKeyOutput);
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [window, text] {
+                        if (*window)
+                            (*window)->notices().showTip(text);
+                    },
+                    Qt::QueuedConnection);
+            }};
+}
+
 } // namespace
 
 int ScanApplication::run(int argc, char* argv[])
@@ -56,7 +75,9 @@ int ScanApplication::run(int argc, char* argv[])
     }
 
     const KeyOutputChoice keys = ChosenKeyOutput();
-    MainWindow window(NativeDesktop(keys));
+    const auto windowForNotices = std::make_shared<QPointer<MainWindow>>();
+    MainWindow window(NativeDesktop(keys, KeyOutputContextFor(windowForNotices)));
+    *windowForNotices = &window;
     const ProgramEnd end(window);
     const ShowWindowRequests requests(kName);
     QObject::connect(&requests, &ShowWindowRequests::requested, &window, &MainWindow::showWindow);

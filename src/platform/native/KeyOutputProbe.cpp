@@ -1,5 +1,7 @@
 #include "platform/native/KeyOutputProbe.h"
 
+#include "platform/uinput/UinputKeyOutput.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -8,7 +10,6 @@
 #include <X11/extensions/XTest.h>
 #include <wayland-client.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +85,7 @@ BackendProbe ProbeVirtualKeyboard()
 
 BackendProbe ProbeUinput()
 {
-    if (::access("/dev/uinput", W_OK) != 0)
+    if (!UinputKeyOutput::writable())
         return Probe(false, std::string("/dev/uinput is not writable: ") + std::strerror(errno));
     return Probe(true, "/dev/uinput is writable");
 }
@@ -130,9 +131,9 @@ KeyOutputFacts ProbeKeyOutputs()
             facts[b] = Probe(false, "not looked for on an X11 session");
         return facts;
     }
-    facts[KeyOutputBackend::Portal] = WithoutBackend(ProbePortal());
+    facts[KeyOutputBackend::Portal] = ProbePortal();
     facts[KeyOutputBackend::VirtualKeyboard] = WithoutBackend(ProbeVirtualKeyboard());
-    facts[KeyOutputBackend::Uinput] = WithoutBackend(ProbeUinput());
+    facts[KeyOutputBackend::Uinput] = ProbeUinput();
     return facts;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/native/KeyOutputProbe.h"
+#include "platform/portal/PortalKeyOutput.h"
+#include "platform/uinput/UinputKeyOutput.h"
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "platform/xdg/XdgAutoStartEntry.h"
@@ -10,16 +12,33 @@ namespace kavindo {
 
 namespace {
 
+std::shared_ptr<KeyOutput> MakeKeyOutput(KeyOutputBackend backend, const KeyOutputChoice& choice,
+                                         const KeyOutputContext& context);
+
+// The first of the available backends after the chosen one that this program
+// is built with: where the portal's keys go once the user refuses them.
+std::shared_ptr<KeyOutput> MakeFallback(const KeyOutputChoice& choice, const KeyOutputContext& context)
+{
+    for (const KeyOutputBackend backend : choice.fallbacks)
+        if (backend != KeyOutputBackend::Portal)
+            if (auto keys = MakeKeyOutput(backend, choice, context))
+                return keys;
+    return nullptr;
+}
+
 // Null for a backend this program is built without: the choice has said so,
 // and the typing reports that there is no key output.
-std::shared_ptr<KeyOutput> MakeKeyOutput(KeyOutputBackend backend)
+std::shared_ptr<KeyOutput> MakeKeyOutput(KeyOutputBackend backend, const KeyOutputChoice& choice,
+                                         const KeyOutputContext& context)
 {
     switch (backend) {
     case KeyOutputBackend::XTest:
         return std::make_shared<XTestKeyOutput>();
     case KeyOutputBackend::Portal:
-    case KeyOutputBackend::VirtualKeyboard:
+        return std::make_shared<PortalKeyOutput>(context.stateFolder, MakeFallback(choice, context), context.notice);
     case KeyOutputBackend::Uinput:
+        return std::make_shared<UinputKeyOutput>();
+    case KeyOutputBackend::VirtualKeyboard:
         return nullptr;
     }
     return nullptr;
@@ -32,11 +51,11 @@ KeyOutputChoice ChooseNativeKeyOutput(std::string_view keyOutputSetting)
     return ChooseKeyOutput(ProbeKeyOutputs(), keyOutputSetting);
 }
 
-Desktop NativeDesktop(const KeyOutputChoice& keys)
+Desktop NativeDesktop(const KeyOutputChoice& keys, const KeyOutputContext& context)
 {
     Desktop desktop;
     desktop.speaker = std::make_shared<AlsaBeeper>();
-    desktop.keys = MakeKeyOutput(keys.backend);
+    desktop.keys = MakeKeyOutput(keys.backend, keys, context);
     desktop.focus = std::make_shared<X11ForegroundGuard>();
     desktop.autoStart = std::make_shared<XdgAutoStartEntry>();
     return desktop;
@@ -44,7 +63,7 @@ Desktop NativeDesktop(const KeyOutputChoice& keys)
 
 Desktop NativeDesktop()
 {
-    return NativeDesktop(ChooseNativeKeyOutput("auto"));
+    return NativeDesktop(ChooseNativeKeyOutput("auto"), {});
 }
 
 } // namespace kavindo

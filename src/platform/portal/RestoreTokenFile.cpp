@@ -28,12 +28,14 @@ bool MakeFolders(const std::string& folder)
 
 RestoreTokenFile::RestoreTokenFile(std::string folder)
     : m_folder(std::move(folder))
-    , m_path(m_folder + "/remote-desktop-token")
+    , m_path(m_folder.empty() ? std::string() : m_folder + "/remote-desktop-token")
 {
 }
 
 std::string RestoreTokenFile::read() const
 {
+    if (m_path.empty())
+        return {};
     std::ifstream in(m_path, std::ios::binary);
     std::string token;
     std::getline(in, token);
@@ -48,7 +50,7 @@ std::string RestoreTokenFile::read() const
 
 bool RestoreTokenFile::write(const std::string& token) const
 {
-    return MakeFolders(m_folder) && ReplaceFile(m_path, token + "\n", 0600);
+    return !m_path.empty() && MakeFolders(m_folder) && ReplaceFile(m_path, token + "\n", 0600);
 }
 
 } // namespace kavindo

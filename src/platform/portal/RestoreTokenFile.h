@@ -11,7 +11,8 @@ namespace kavindo {
 // start only, and every start returns the next one.
 class RestoreTokenFile {
 public:
-    // The file remote-desktop-token in folder, which is made (0700) if missing.
+    // The file remote-desktop-token in folder, which is made (0700) if
+    // missing. Without a folder nothing is kept.
     explicit RestoreTokenFile(std::string folder);
 
     // The stored token, empty when there is none.
