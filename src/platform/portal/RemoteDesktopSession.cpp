@@ -76,8 +76,9 @@ void RemoteDesktopSession::checkPortal()
             return;
         }
         m_portalVersion = properties.value(QStringLiteral("version")).toUInt();
+        // A session the desktop closed may still hold its name for a moment.
         request(Step::CreateSession, QStringLiteral("CreateSession"), {},
-                {{QStringLiteral("session_handle_token"), QStringLiteral("kavindo")}});
+                {{QStringLiteral("session_handle_token"), QStringLiteral("kavindo%1").arg(m_requests + 1)}});
     });
 }
 
