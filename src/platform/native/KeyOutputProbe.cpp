@@ -131,7 +131,7 @@ KeyOutputFacts ProbeKeyOutputs()
         return facts;
     }
     facts[KeyOutputBackend::Portal] = WithoutBackend(ProbePortal());
-    facts[KeyOutputBackend::VirtualKeyboard] = WithoutBackend(ProbeVirtualKeyboard());
+    facts[KeyOutputBackend::VirtualKeyboard] = ProbeVirtualKeyboard();
     facts[KeyOutputBackend::Uinput] = WithoutBackend(ProbeUinput());
     return facts;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/native/KeyOutputProbe.h"
+#include "platform/wayland/VirtualKeyboardKeyOutput.h"
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "platform/xdg/XdgAutoStartEntry.h"
@@ -17,8 +18,9 @@ std::shared_ptr<KeyOutput> MakeKeyOutput(KeyOutputBackend backend)
     switch (backend) {
     case KeyOutputBackend::XTest:
         return std::make_shared<XTestKeyOutput>();
-    case KeyOutputBackend::Portal:
     case KeyOutputBackend::VirtualKeyboard:
+        return std::make_shared<VirtualKeyboardKeyOutput>();
+    case KeyOutputBackend::Portal:
     case KeyOutputBackend::Uinput:
         return nullptr;
     }
