@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -197,6 +198,7 @@ bool VirtualKeyboardKeyOutput::sendKeymap()
 
 bool VirtualKeyboardKeyOutput::begin(std::string& reason)
 {
+    const std::lock_guard lock(m_mutex);
     if (m_display && wl_display_get_error(m_display) != 0)
         disconnect();
     if (!m_display && !connect(reason))
@@ -284,6 +286,7 @@ void VirtualKeyboardKeyOutput::sendModifiers()
 
 void VirtualKeyboardKeyOutput::send(const KeyEvent& event)
 {
+    const std::lock_guard lock(m_mutex);
     if (!m_keyboard)
         return;
     const auto shiftKey = static_cast<std::uint8_t>(VirtualKey::Shift);
@@ -317,6 +320,7 @@ void VirtualKeyboardKeyOutput::releaseAll()
 
 void VirtualKeyboardKeyOutput::end()
 {
+    const std::lock_guard lock(m_mutex);
     if (!m_display)
         return;
     releaseAll();

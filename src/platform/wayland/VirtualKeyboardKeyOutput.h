@@ -3,6 +3,7 @@
 #include "platform/KeyOutput.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ private:
     std::vector<std::uint32_t> m_pressed;   // keycodes down at the compositor
     std::uint32_t m_shiftMask = 0;
     std::uint32_t m_controlMask = 0;
+    // The program's end may lift the keys from another thread while a reader
+    // thread that did not stop in time still types.
+    std::mutex m_mutex;
 };
 
 } // namespace kavindo

@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <mutex>
 #include <bit>
 #include <chrono>
 #include <cstdlib>
@@ -108,6 +109,7 @@ void XTestKeyOutput::disconnect()
 
 bool XTestKeyOutput::begin(std::string& reason)
 {
+    const std::lock_guard lock(m_mutex);
     if (m_display && m_serverLost)
         disconnect();
     if (!m_display && !connect(reason))
@@ -163,6 +165,7 @@ void XTestKeyOutput::loadKeyboardMap()
 
 void XTestKeyOutput::send(const KeyEvent& event)
 {
+    const std::lock_guard lock(m_mutex);
     if (!m_display || !m_keyboard)
         return;
     const auto shiftKey = static_cast<std::uint8_t>(VirtualKey::Shift);
@@ -197,6 +200,7 @@ void XTestKeyOutput::send(const KeyEvent& event)
 
 void XTestKeyOutput::end()
 {
+    const std::lock_guard lock(m_mutex);
     if (!m_display)
         return;
     while (!m_held.empty())
