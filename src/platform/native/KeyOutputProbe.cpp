@@ -109,14 +109,6 @@ BackendProbe ProbeXTest()
     return Probe(true, std::string("the X display ") + name + " offers XTest");
 }
 
-// What the desktop offers for a backend this program is not built with.
-BackendProbe WithoutBackend(BackendProbe probe)
-{
-    probe.available = false;
-    probe.detail += "; this program is built without a backend for it";
-    return probe;
-}
-
 } // namespace
 
 KeyOutputFacts ProbeKeyOutputs()
@@ -132,7 +124,7 @@ KeyOutputFacts ProbeKeyOutputs()
         return facts;
     }
     facts[KeyOutputBackend::Portal] = ProbePortal();
-    facts[KeyOutputBackend::VirtualKeyboard] = WithoutBackend(ProbeVirtualKeyboard());
+    facts[KeyOutputBackend::VirtualKeyboard] = ProbeVirtualKeyboard();
     facts[KeyOutputBackend::Uinput] = ProbeUinput();
     return facts;
 }

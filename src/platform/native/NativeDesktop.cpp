@@ -4,6 +4,7 @@
 #include "platform/native/KeyOutputProbe.h"
 #include "platform/portal/PortalKeyOutput.h"
 #include "platform/uinput/UinputKeyOutput.h"
+#include "platform/wayland/VirtualKeyboardKeyOutput.h"
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "platform/xdg/XdgAutoStartEntry.h"
@@ -15,19 +16,17 @@ namespace {
 std::shared_ptr<KeyOutput> MakeKeyOutput(KeyOutputBackend backend, const KeyOutputChoice& choice,
                                          const KeyOutputContext& context);
 
-// The first of the available backends after the chosen one that this program
-// is built with: where the portal's keys go once the user refuses them.
+// The first of the available backends after the chosen one: where the
+// portal's keys go once the user refuses them. None when the setting forces
+// the portal.
 std::shared_ptr<KeyOutput> MakeFallback(const KeyOutputChoice& choice, const KeyOutputContext& context)
 {
     for (const KeyOutputBackend backend : choice.fallbacks)
         if (backend != KeyOutputBackend::Portal)
-            if (auto keys = MakeKeyOutput(backend, choice, context))
-                return keys;
+            return MakeKeyOutput(backend, choice, context);
     return nullptr;
 }
 
-// Null for a backend this program is built without: the choice has said so,
-// and the typing reports that there is no key output.
 std::shared_ptr<KeyOutput> MakeKeyOutput(KeyOutputBackend backend, const KeyOutputChoice& choice,
                                          const KeyOutputContext& context)
 {
@@ -36,10 +35,10 @@ std::shared_ptr<KeyOutput> MakeKeyOutput(KeyOutputBackend backend, const KeyOutp
         return std::make_shared<XTestKeyOutput>();
     case KeyOutputBackend::Portal:
         return std::make_shared<PortalKeyOutput>(context.stateFolder, MakeFallback(choice, context), context.notice);
+    case KeyOutputBackend::VirtualKeyboard:
+        return std::make_shared<VirtualKeyboardKeyOutput>();
     case KeyOutputBackend::Uinput:
         return std::make_shared<UinputKeyOutput>();
-    case KeyOutputBackend::VirtualKeyboard:
-        return nullptr;
     }
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <mutex>
 #include <bit>
 #include <chrono>
 #include <cstdlib>
@@ -85,6 +86,7 @@ void XTestKeyOutput::disconnect()
 
 bool XTestKeyOutput::begin(std::string& reason)
 {
+    const std::lock_guard lock(m_mutex);
     if (m_display && m_serverLost)
         disconnect();
     if (!m_display && !connect(reason))
@@ -140,6 +142,7 @@ void XTestKeyOutput::loadKeyboardMap()
 
 void XTestKeyOutput::send(const KeyEvent& event)
 {
+    const std::lock_guard lock(m_mutex);
     if (!m_display || !m_keyboard)
         return;
     const auto shiftKey = static_cast<std::uint8_t>(VirtualKey::Shift);
@@ -174,6 +177,7 @@ void XTestKeyOutput::send(const KeyEvent& event)
 
 void XTestKeyOutput::end()
 {
+    const std::lock_guard lock(m_mutex);
     if (!m_display)
         return;
     while (!m_held.empty())
