@@ -42,6 +42,7 @@ PortalKeyOutput::~PortalKeyOutput()
 
 bool PortalKeyOutput::begin(std::string& reason)
 {
+    const std::lock_guard lock(m_mutex);
     m_sequence = nullptr;
     m_sending = false;
     switch (m_session->state()) {
@@ -71,6 +72,7 @@ bool PortalKeyOutput::begin(std::string& reason)
 
 void PortalKeyOutput::send(const KeyEvent& event)
 {
+    const std::lock_guard lock(m_mutex);
     if (m_sequence) {
         m_sequence->send(event);
         return;
@@ -103,6 +105,7 @@ void PortalKeyOutput::send(const KeyEvent& event)
 
 void PortalKeyOutput::end()
 {
+    const std::lock_guard lock(m_mutex);
     if (m_sequence) {
         m_sequence->end();
         m_sequence = nullptr;

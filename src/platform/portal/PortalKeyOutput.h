@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ private:
     KeyOutput* m_sequence = nullptr; // the fallback, while a sequence goes to it
     bool m_sending = false;          // a sequence goes to the portal
     std::vector<std::uint8_t> m_held; // Shift and Control, as our events hold them
+    // The program's end may lift the keys from another thread while a reader
+    // thread that did not stop in time still types.
+    std::mutex m_mutex;
 };
 
 } // namespace kavindo

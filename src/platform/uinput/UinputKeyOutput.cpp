@@ -88,6 +88,7 @@ bool UinputKeyOutput::createDevice(std::string& reason)
 
 bool UinputKeyOutput::begin(std::string& reason)
 {
+    const std::lock_guard lock(m_mutex);
     if (!m_layout) {
         m_layout = LayoutKeys::compile(m_layoutNames, reason);
         if (!m_layout)
@@ -111,6 +112,7 @@ void UinputKeyOutput::readLights()
 
 void UinputKeyOutput::send(const KeyEvent& event)
 {
+    const std::lock_guard lock(m_mutex);
     if (m_fd < 0 || !m_layout)
         return;
     switch (event.kind) {
@@ -136,6 +138,7 @@ void UinputKeyOutput::send(const KeyEvent& event)
 
 void UinputKeyOutput::end()
 {
+    const std::lock_guard lock(m_mutex);
     while (!m_held.empty())
         releaseModifier(m_held.back());
 }

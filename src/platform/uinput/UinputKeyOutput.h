@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ private:
     int m_fd = -1;
     bool m_capsLock = false;
     std::vector<std::uint8_t> m_held; // Shift and Control, as our events hold them
+    // The program's end may lift the keys from another thread while a reader
+    // thread that did not stop in time still types.
+    std::mutex m_mutex;
 };
 
 } // namespace kavindo
