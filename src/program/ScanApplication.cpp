@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdlib>
+
 namespace kavindo {
 
 namespace {
@@ -29,6 +31,20 @@ KeyOutputChoice ChosenKeyOutput()
     return ChooseNativeKeyOutput(settings.KeyOutput);
 }
 
+// Our windows go through XWayland where there is one: there the information
+// window and the message tip stand where they are placed, on top, without
+// taking the focus, as on X11. A native Wayland window can do none of that
+// (the compositor places it and may give it the focus). The keys still take
+// the Wayland way, chosen apart from the windows.
+void PreferXWaylandForOurWindows()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (SessionKindOf(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), display) ==
+            SessionKind::Wayland &&
+        display && *display && !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "xcb", 0);
+}
+
 // For support: which way keys go, and why.
 void LogKeyOutput(const KeyOutputChoice& choice)
 {
@@ -40,6 +56,7 @@ void LogKeyOutput(const KeyOutputChoice& choice)
 
 int ScanApplication::run(int argc, char* argv[])
 {
+    PreferXWaylandForOurWindows();
     QApplication app(argc, argv);
     // Qt's X connection has put its own silent handlers in place of ours.
     InstallX11ErrorHandlers();

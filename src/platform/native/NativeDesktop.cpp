@@ -2,10 +2,14 @@
 
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/native/KeyOutputProbe.h"
+#include "platform/wayland/FocusCheckedKeyOutput.h"
 #include "platform/wayland/VirtualKeyboardKeyOutput.h"
+#include "platform/wayland/WaylandForegroundGuard.h"
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "platform/xdg/XdgAutoStartEntry.h"
+
+#include <cstdlib>
 
 namespace kavindo {
 
@@ -39,7 +43,16 @@ Desktop NativeDesktop(const KeyOutputChoice& keys)
     Desktop desktop;
     desktop.speaker = std::make_shared<AlsaBeeper>();
     desktop.keys = MakeKeyOutput(keys.backend);
-    desktop.focus = std::make_shared<X11ForegroundGuard>();
+    const SessionKind session = SessionKindOf(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"),
+                                              std::getenv("DISPLAY"));
+    if (session == SessionKind::Wayland) {
+        auto focus = std::make_shared<WaylandForegroundGuard>();
+        if (desktop.keys)
+            desktop.keys = std::make_shared<FocusCheckedKeyOutput>(desktop.keys, focus);
+        desktop.focus = focus;
+    } else {
+        desktop.focus = std::make_shared<X11ForegroundGuard>();
+    }
     desktop.autoStart = std::make_shared<XdgAutoStartEntry>();
     return desktop;
 }
