@@ -18,6 +18,11 @@ packages=(
   # card reading and output: XTest key output, ALSA tones, Xvfb and a keyboard
   # layout switch for the end-to-end typing test, benchmarks
   libxtst-dev libasound2-dev x11-xkb-utils libbenchmark-dev
+  # key output on Wayland: the virtual-keyboard client (libwayland-dev, and
+  # wayland-scanner from libwayland-bin for its protocol code), its keymap
+  # (libxkbcommon-dev); the typing tests: a headless sway as the compositor
+  # and Qt's Wayland platform for the window that receives the keys
+  libwayland-dev libwayland-bin libxkbcommon-dev sway qt6-wayland
   # Sorvane, the web-service client: HTTP and XML; its tests: a SOAP service
   # that is not ours, clang's libFuzzer, Google Benchmark
   libcurl4-openssl-dev libexpat1-dev python3-spyne clang libclang-rt-14-dev
