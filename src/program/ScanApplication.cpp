@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <cstdlib>
+
 namespace kavindo {
 
 namespace {
@@ -30,6 +32,20 @@ KeyOutputChoice ChosenKeyOutput()
     ButtonBindings bindings{};
     LoadSettings(settings, bindings);
     return ChooseNativeKeyOutput(settings.KeyOutput);
+}
+
+// Our windows go through XWayland where there is one: there the information
+// window and the message tip stand where they are placed, on top, without
+// taking the focus, as on X11. A native Wayland window can do none of that
+// (the compositor places it and may give it the focus). The keys still take
+// the Wayland way, chosen apart from the windows.
+void PreferXWaylandForOurWindows()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (SessionKindOf(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), display) ==
+            SessionKind::Wayland &&
+        display && *display && !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "xcb", 0);
 }
 
 // For support: which way keys go, and why.
@@ -59,6 +75,7 @@ KeyOutputContext KeyOutputContextFor(std::shared_ptr<QPointer<MainWindow>> windo
 
 int ScanApplication::run(int argc, char* argv[])
 {
+    PreferXWaylandForOurWindows();
     QApplication app(argc, argv);
     // Qt's X connection has put its own silent handlers in place of ours.
     InstallX11ErrorHandlers();

@@ -4,10 +4,14 @@
 #include "platform/native/KeyOutputProbe.h"
 #include "platform/portal/PortalKeyOutput.h"
 #include "platform/uinput/UinputKeyOutput.h"
+#include "platform/wayland/FocusCheckedKeyOutput.h"
 #include "platform/wayland/VirtualKeyboardKeyOutput.h"
+#include "platform/wayland/WaylandForegroundGuard.h"
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "platform/xdg/XdgAutoStartEntry.h"
+
+#include <cstdlib>
 
 namespace kavindo {
 
@@ -55,7 +59,16 @@ Desktop NativeDesktop(const KeyOutputChoice& keys, const KeyOutputContext& conte
     Desktop desktop;
     desktop.speaker = std::make_shared<AlsaBeeper>();
     desktop.keys = MakeKeyOutput(keys.backend, keys, context);
-    desktop.focus = std::make_shared<X11ForegroundGuard>();
+    const SessionKind session = SessionKindOf(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"),
+                                              std::getenv("DISPLAY"));
+    if (session == SessionKind::Wayland) {
+        auto focus = std::make_shared<WaylandForegroundGuard>();
+        if (desktop.keys)
+            desktop.keys = std::make_shared<FocusCheckedKeyOutput>(desktop.keys, focus);
+        desktop.focus = focus;
+    } else {
+        desktop.focus = std::make_shared<X11ForegroundGuard>();
+    }
     desktop.autoStart = std::make_shared<XdgAutoStartEntry>();
     return desktop;
 }

@@ -25,8 +25,9 @@ struct KeyOutputContext {
 
 // The backends of the desktop the program runs on: the chosen key output (the
 // desktop portal's with the next available one behind it), the focus guard,
-// the ALSA speaker and the XDG autostart folder. Call with the
-// QGuiApplication running: the focus guards watch through Qt.
+// the ALSA speaker and the XDG autostart folder. On Wayland the focus cannot
+// be handed back, so the keys are refused while one of our own windows has
+// it. Call with the QGuiApplication running: the focus guards watch through Qt.
 Desktop NativeDesktop(const KeyOutputChoice& keys, const KeyOutputContext& context);
 Desktop NativeDesktop();
 
