@@ -10,7 +10,6 @@
 #include <X11/extensions/XTest.h>
 #include <wayland-client.h>
 
-
 #include <cstdlib>
 #include <cstring>
 
