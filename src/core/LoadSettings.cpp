@@ -7,6 +7,7 @@
 #include "common/Utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <string>
 
@@ -91,6 +92,17 @@ void LoadHook(const IniDocument& file, Settings& settings, ButtonBindings& bindi
         bindings[i].bindingNumber = kFirstBindingNumber + static_cast<std::uint32_t>(i);
 }
 
+// Compared as written by hand: case and surrounding blanks do not count.
+std::string ReadKeyOutput(const IniDocument& file)
+{
+    std::string value = ReadAuto(file, "KeyOutput");
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), blank));
+    value.erase(std::find_if_not(value.rbegin(), value.rend(), blank).base(), value.end());
+    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+    return value.empty() ? Settings().KeyOutput : value;
+}
+
 void LoadColours(const IniDocument& file, Settings& s)
 {
     const Settings defaults;
@@ -149,6 +161,7 @@ void LoadSettings(const IniDocument& file, Settings& s, ButtonBindings& bindings
     s.Show = ReadTrueFlag(file, "SHOW");
     s.Left = ReadInRange(file, kSectionAutoInput, "LEFT", 0, 100, 0);
     s.Up = ReadInRange(file, kSectionAutoInput, "UP", 0, 100, 0);
+    s.KeyOutput = ReadKeyOutput(file);
 
     s.FirstRwd = std::max(0, ReadNumber(file.read(kSectionSysMode, "FirstRwd")));
     s.CompType = ReadInRange(file, kSectionSysMode, "CompType", 0, std::numeric_limits<std::int32_t>::max(), 1);
