@@ -18,6 +18,15 @@ packages=(
   # card reading and output: XTest key output, ALSA tones, Xvfb and a keyboard
   # layout switch for the end-to-end typing test, benchmarks
   libxtst-dev libasound2-dev x11-xkb-utils libbenchmark-dev
+  # key output on Wayland: the virtual-keyboard client (libwayland-dev, and
+  # wayland-scanner from libwayland-bin for its protocol code), its keymap
+  # (libxkbcommon-dev); the typing tests: a headless sway as the compositor
+  # and Qt's Wayland platform for the window that receives the keys
+  libwayland-dev libwayland-bin libxkbcommon-dev sway qt6-wayland
+  # the desktop portal's key output; its test runs the real portal service with
+  # a remote desktop backend of its own, written with the Python D-Bus and GLib
+  # bindings. The kernel virtual keyboard looks characters up through xkbcommon
+  xdg-desktop-portal python3-dbus python3-gi
   # Sorvane, the web-service client: HTTP and XML; its tests: a SOAP service
   # that is not ours, clang's libFuzzer, Google Benchmark
   libcurl4-openssl-dev libexpat1-dev python3-spyne clang libclang-rt-14-dev

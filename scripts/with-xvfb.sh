@@ -36,6 +36,9 @@ if ! read -r -t 30 display <"$work/display"; then
   exit 1
 fi
 export DISPLAY=":$display"
+# An X11 session as far as the programs can tell, whatever runs the tests.
+export XDG_SESSION_TYPE=x11
+unset WAYLAND_DISPLAY
 
 if ((with_wm)); then
   # Its settings and caches stay in the throwaway folder.

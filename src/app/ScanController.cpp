@@ -173,6 +173,10 @@ void ScanController::shutdown()
 {
     m_recordRetry.stop();
     stopReader();
+    // A reader thread that did not stop in time was left in the middle of an
+    // identifier: what its keys hold is lifted before the program goes.
+    if (m_desktop.keys)
+        m_desktop.keys->end();
     if (m_settings.UseHook)
         m_monitor->StopHook();
     m_lookup->stop();

@@ -132,6 +132,7 @@ void AddAutoInput(Report& r, const Settings& s)
     add("CardMode", number(s.CardMode));
     add("RvsSn", Flag(s.RvsSn));
     add("IDXComm", number(s.IDXComm));
+    add("KeyOutput", s.KeyOutput);
 }
 
 void AddColours(Report& r, const Settings& s)

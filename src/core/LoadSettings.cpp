@@ -172,6 +172,16 @@ void LoadHook(SettingsReader& reader, Settings& settings, ButtonBindings& bindin
         bindings[i].bindingNumber = kFirstBindingNumber + static_cast<std::uint32_t>(i);
 }
 
+// Compared as written by hand: case and surrounding blanks do not count.
+std::string ReadKeyOutput(const SettingsReader& reader)
+{
+    std::string value = reader.text("KeyOutput");
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), blank));
+    value.erase(std::find_if_not(value.rbegin(), value.rend(), blank).base(), value.end());
+    return value.empty() ? Settings().KeyOutput : Lower(value);
+}
+
 void LoadColours(SettingsReader& reader, Settings& s)
 {
     const Settings defaults;
@@ -231,6 +241,7 @@ void LoadSettings(const IniDocument& file, Settings& s, ButtonBindings& bindings
     s.Show = r.trueFlag("SHOW");
     s.Left = r.inRange(kSectionAutoInput, "LEFT", 0, 100, 0);
     s.Up = r.inRange(kSectionAutoInput, "UP", 0, 100, 0);
+    s.KeyOutput = ReadKeyOutput(r);
 
     s.FirstRwd = r.atLeast(kSectionSysMode, "FirstRwd", 0);
     s.CompType = r.inRange(kSectionSysMode, "CompType", 0, std::numeric_limits<std::int32_t>::max(), 1);

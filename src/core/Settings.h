@@ -48,6 +48,9 @@ struct Settings {
     bool Show = false;
     std::int32_t Left = 0;
     std::int32_t Up = 0;
+    // How keys reach the focused application: "auto" chooses from the session,
+    // a backend's name ("portal", "virtual-keyboard", "uinput", "xtest") forces it.
+    std::string KeyOutput = "auto";
 
     // section SysMode
     std::int32_t FirstRwd = 0;

@@ -40,6 +40,8 @@ public:
     // Once the exit command has begun.
     bool shuttingDown() const { return m_shuttingDown; }
     bool trayIconVisible() const;
+    // The message tip, for notices from outside the card events.
+    NoticeDisplay& notices();
     // The card number of the operator who logged in last; -1 while nobody has.
     std::int32_t operatorCardNo() const { return m_operatorCardNo; }
 

@@ -57,4 +57,9 @@ void MainWindow::hideMessageTip()
     m_tip->hideTip();
 }
 
+NoticeDisplay& MainWindow::notices()
+{
+    return *m_tip;
+}
+
 } // namespace kavindo

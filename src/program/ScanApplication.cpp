@@ -1,5 +1,9 @@
 #include "program/ScanApplication.h"
 
+#include "core/DataDirectory.h"
+#include "core/LoadSettings.h"
+#include "core/Log.h"
+#include "core/NoticeDisplay.h"
 #include "gui/MainWindow.h"
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/native/NativeDesktop.h"
@@ -7,9 +11,13 @@
 #include "platform/posix/SingleInstanceLock.h"
 #include "platform/x11/X11ErrorHandlers.h"
 #include "program/ProgramEnd.h"
+#include "reader/ReaderLoop.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+
+#include <cstdlib>
 
 namespace kavindo {
 
@@ -18,10 +26,56 @@ namespace {
 // The lock and the socket of the running copy are named after it.
 const std::string kName = "Kavindo";
 
+KeyOutputChoice ChosenKeyOutput()
+{
+    Settings settings;
+    ButtonBindings bindings{};
+    LoadSettings(settings, bindings);
+    return ChooseNativeKeyOutput(settings.KeyOutput);
+}
+
+// Our windows go through XWayland where there is one: there the information
+// window and the message tip stand where they are placed, on top, without
+// taking the focus, as on X11. A native Wayland window can do none of that
+// (the compositor places it and may give it the focus). The keys still take
+// the Wayland way, chosen apart from the windows.
+void PreferXWaylandForOurWindows()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (SessionKindOf(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), display) ==
+            SessionKind::Wayland &&
+        display && *display && !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "xcb", 0);
+}
+
+// For support: which way keys go, and why.
+void LogKeyOutput(const KeyOutputChoice& choice)
+{
+    WriteLog("键盘输出方式：" + std::string(KeyOutputBackendName(choice.backend)) + "（" + choice.why + "）",
+             kLogKeyOutput);
+}
+
+// The key output says from its own thread when a way of typing is refused: in
+// the log at once, and in the message tip once the window is there.
+KeyOutputContext KeyOutputContextFor(std::shared_ptr<QPointer<MainWindow>> window)
+{
+    return {DataDirectory(), [window](const std::string& text) {
+                WriteLog(text, kLogKeyOutput);
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [window, text] {
+                        if (*window)
+                            (*window)->notices().showTip(text);
+                    },
+                    Qt::QueuedConnection);
+            }};
+}
+
 } // namespace
 
 int ScanApplication::run(int argc, char* argv[])
 {
+    PreferXWaylandForOurWindows();
     QApplication app(argc, argv);
     // Qt's X connection has put its own silent handlers in place of ours.
     InstallX11ErrorHandlers();
@@ -37,13 +91,17 @@ int ScanApplication::run(int argc, char* argv[])
         return 1;
     }
 
-    MainWindow window(NativeDesktop());
+    const KeyOutputChoice keys = ChosenKeyOutput();
+    const auto windowForNotices = std::make_shared<QPointer<MainWindow>>();
+    MainWindow window(NativeDesktop(keys, KeyOutputContextFor(windowForNotices)));
+    *windowForNotices = &window;
     const ProgramEnd end(window);
     const ShowWindowRequests requests(kName);
     QObject::connect(&requests, &ShowWindowRequests::requested, &window, &MainWindow::showWindow);
     // A signal during start-up has already run the exit command.
     if (!window.initialise() || window.shuttingDown())
         return 0;
+    LogKeyOutput(keys);
     return QApplication::exec();
 }
 

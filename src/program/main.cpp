@@ -3,9 +3,11 @@
 #include "platform/x11/X11ErrorHandlers.h"
 #include "app/SettingsReport.h"
 #include "app/WebServiceCheck.h"
+#include "core/LoadSettings.h"
 #include "deduction/DeductionJournal.h"
 #include "deduction/JournalReport.h"
 #include "lookup/IdentityDatabaseCheck.h"
+#include "platform/native/NativeDesktop.h"
 
 #include <QCoreApplication>
 
@@ -16,8 +18,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: scan            run the program\n"
-    "       scan --check    print the settings as the program loads them and test the\n"
-    "                       identity database and the web service\n"
+    "       scan --check    print the settings as the program loads them, test the\n"
+    "                       identity database and the web service, and say how keys\n"
+    "                       would be typed and why the other ways were passed over\n"
     "       scan --journal  list the deduction records that wait for the database\n"
     "       scan --version  print the version\n"
     "       scan --help     print this text\n";
@@ -28,6 +31,10 @@ int Check(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     std::cout << kavindo::SettingsReport();
     std::cout << kavindo::WebServiceCheck();
+    kavindo::Settings settings;
+    kavindo::ButtonBindings bindings{};
+    kavindo::LoadSettings(settings, bindings);
+    std::cout << kavindo::KeyOutputChoiceReport(kavindo::ChooseNativeKeyOutput(settings.KeyOutput));
     std::cout << kavindo::IdentityDatabaseCheck() << '\n';
     return kavindo::SettingsFileUnusable() ? 1 : 0;
 }

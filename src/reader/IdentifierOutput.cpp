@@ -33,14 +33,36 @@ void SendChord(ScanParams& params, const std::vector<KeyEvent>& events)
     }
 }
 
-bool Begin(ScanParams& params, std::string& reason)
-{
-    if (!params.Keys) {
-        reason = "没有键盘输出";
-        return false;
+// Ends a begun sequence on every way out, a thrown exception included: a key
+// the output holds down would otherwise stay down after the typing.
+class Sequence {
+public:
+    explicit Sequence(ScanParams& params)
+        : m_params(params)
+    {
     }
-    return params.Keys->begin(reason);
-}
+    ~Sequence()
+    {
+        if (m_begun)
+            m_params.Keys->end();
+    }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+
+    bool begin(std::string& reason)
+    {
+        if (!m_params.Keys) {
+            reason = "没有键盘输出";
+            return false;
+        }
+        m_begun = m_params.Keys->begin(reason);
+        return m_begun;
+    }
+
+private:
+    ScanParams& m_params;
+    bool m_begun = false;
+};
 
 void TypeKeyboard(ScanParams& params, const TypingBuffer& buffer)
 {
@@ -58,7 +80,8 @@ void TypeKeyboard(ScanParams& params, const TypingBuffer& buffer)
     }
 }
 
-bool PasteClipboard(ScanParams& params, std::string& identifier, std::string& reason, OutputResult& result)
+bool PasteClipboard(ScanParams& params, Sequence& keys, std::string& identifier, std::string& reason,
+                    OutputResult& result)
 {
     if (params.settings.AutoAddPreSign)
         identifier = std::string(params.settings.PreSign) + identifier;
@@ -66,7 +89,7 @@ bool PasteClipboard(ScanParams& params, std::string& identifier, std::string& re
         result = OutputResult::NotPasted;
         return false;
     }
-    if (!Begin(params, reason)) {
+    if (!keys.begin(reason)) {
         result = OutputResult::KeysUnavailable;
         return false;
     }
@@ -78,11 +101,10 @@ bool PasteClipboard(ScanParams& params, std::string& identifier, std::string& re
 
 bool SendAnnounceChord(ScanParams& params, std::string& reason)
 {
-    if (!Begin(params, reason))
+    Sequence keys(params);
+    if (!keys.begin(reason))
         return false;
-    const std::vector<KeyEvent> chord = AnnounceChordKeys();
-    SendChord(params, chord);
-    params.Keys->end();
+    SendChord(params, AnnounceChordKeys());
     return true;
 }
 
@@ -91,20 +113,21 @@ OutputResult OutputIdentifier(ScanParams& params, std::string& identifier, const
 {
     OutputResult result = OutputResult::Done;
     bool sending = false;
-    if (params.settings.UseHook) {
-        sending = PasteClipboard(params, identifier, reason, result);
-    } else if (Begin(params, reason)) {
-        TypeKeyboard(params, buffer);
-        sending = true;
-    } else {
-        result = OutputResult::KeysUnavailable;
-    }
-    if (sending) {
-        if (enterWanted)
+    {
+        Sequence keys(params);
+        if (params.settings.UseHook) {
+            sending = PasteClipboard(params, keys, identifier, reason, result);
+        } else if (keys.begin(reason)) {
+            TypeKeyboard(params, buffer);
+            sending = true;
+        } else {
+            result = OutputResult::KeysUnavailable;
+        }
+        if (sending && enterWanted)
             Send(*params.Keys, EnterKeys());
-        params.Keys->end();
+    } // the sequence has ended before the reader beeps
+    if (sending)
         RWD_Beep(kReaderBeep);
-    }
     params.OutputAllowed = 0;
     return result;
 }

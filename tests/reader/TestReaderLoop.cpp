@@ -358,6 +358,20 @@ TEST_F(ReaderLoopTest, NoKeyOutputGivesOneLogLineAndANoticeAndPollingGoesOn)
     EXPECT_EQ(log.find("\r\n"), log.rfind("\r\n")) << "one line: " << log;
 }
 
+// A backend failing in the middle of an identifier still has its sequence
+// ended, which lifts the keys it holds.
+TEST_F(ReaderLoopTest, KeyOutputFailingMidIdentifierIsEndedAllTheSame)
+{
+    m_thread.params().settings.IDType = 1;
+    m_keys->throwAtEvent(7); // after the chord's five events and Shift for the S of S17: S itself
+    place(card());
+    start();
+    ASSERT_TRUE(eventually([&] { return m_keys->events().size() >= 6 && m_keys->ends() >= 2; }));
+    StopReaderThread(m_thread);
+    EXPECT_EQ(m_keys->events().back(), KeyEvent::down(VirtualKey::Shift, false)) << "held when it failed";
+    EXPECT_EQ(m_keys->ends(), m_keys->sequences()) << "every begun sequence is ended";
+}
+
 TEST_F(ReaderLoopTest, UnpastedClipboardReadsTheCardAgain)
 {
     m_thread.params().settings.UseHook = true;

@@ -1,11 +1,15 @@
 // Drills on the real program: the ends a workstation meets during a shift
 // (a session logout's SIGTERM, Ctrl+C, a closed terminal, the X server going
-// away) must take the exit command: MinMain written, the end logged.
+// away) must take the exit command: MinMain written, the end logged, and no
+// key left down on the X server.
 #include "support/ChildProcess.h"
 #include "support/Eventually.h"
 #include "support/TestEnvironment.h"
 
+#include <X11/Xlib.h>
 #include <sys/wait.h>
+
+#include <algorithm>
 
 #include <csignal>
 #include <cstring>
@@ -28,6 +32,18 @@ std::string Output(const std::vector<std::string>& command, const std::filesyste
     shell.insert(shell.end(), command.begin(), command.end());
     RunCommand(shell);
     return ReadFile(file);
+}
+
+// No key of the X server's keyboard is down.
+bool NoKeyDown()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    char keys[32];
+    XQueryKeymap(display, keys);
+    XCloseDisplay(display);
+    return std::all_of(std::begin(keys), std::end(keys), [](char byte) { return byte == 0; });
 }
 
 // How a finished child ended: its exit status, 128 + the signal that ended it,
@@ -112,6 +128,26 @@ TEST_P(ScanSignalDrill, TakesTheExitCommandWithStatusZero)
 
 INSTANTIATE_TEST_SUITE_P(Signals, ScanSignalDrill, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return std::string("SIG") + ::sigabbrev_np(info.param); });
+
+// A logout in the middle of an identifier: the program ends, and the keys it
+// typed with, capitals' Shift among them, are up on the server.
+TEST_F(ScanDrill, SignalWhileTypingLeavesNoKeyDown)
+{
+    const std::filesystem::path received = m_work / "received.txt";
+    const pid_t receiver = Spawn({KEY_RECEIVER_PATH, received.string()});
+    ASSERT_GT(receiver, 0);
+    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(received.string() + ".ready"); }));
+    WriteFile(m_system / "DozeVO.Ini", "[AUTOINPUT]\nAutoStartInput=1\nIDType=1\nAutoAddEnter=1\n");
+    startScan();
+    ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "place", "--serial", "1A2B3C4D", "--customer", "1001", "--card", "42",
+                          "--outid", "ABCDEFGHIJKLMNOPQRST"}),
+              0);
+    ASSERT_TRUE(Eventually([&] { return ReadFile(received).find("ABC") != std::string::npos; })) << ReadFile(received);
+    ASSERT_EQ(::kill(m_scan, SIGTERM), 0);
+    EXPECT_EQ(waitForEnd(), 0);
+    EXPECT_TRUE(NoKeyDown());
+    kavindo::test::Stop(receiver);
+}
 
 TEST_F(ScanDrill, XServerKilledIsLoggedAndTakesTheExitCommand)
 {

@@ -62,7 +62,7 @@ TEST_F(SettingsReportTest, EveryKeyOnItsOwnLine)
         "AUTOINPUT.Database", "AUTOINPUT.DBUSER", "AUTOINPUT.DBPWD", "AUTOINPUT.DBConfirm", "AUTOINPUT.AppID",
         "AUTOINPUT.IDType", "AUTOINPUT.USEHOOK", "AUTOINPUT.AutoHook", "AUTOINPUT.TermID", "AUTOINPUT.SHOW",
         "AUTOINPUT.LEFT", "AUTOINPUT.UP", "AUTOINPUT.Addr0", "AUTOINPUT.Addr1", "AUTOINPUT.Addr2",
-        "AUTOINPUT.CardMode", "AUTOINPUT.RvsSn", "AUTOINPUT.IDXComm", "SysMode.FirstRwd", "SysMode.CompType",
+        "AUTOINPUT.CardMode", "AUTOINPUT.RvsSn", "AUTOINPUT.IDXComm", "AUTOINPUT.KeyOutput", "SysMode.FirstRwd", "SysMode.CompType",
         "COLOR.Background", "COLOR.Normal", "COLOR.BGLoss", "COLOR.Loss", "COLOR.BGCardLoss", "COLOR.CardLoss",
         "COLOR.BGDBLoss", "COLOR.DBLoss", "COLOR.BGNotExist", "COLOR.NotExist", "HOOK.Button0", "HOOK.ButtonID0",
         "HOOK.Edit0", "HOOK.Button4", "HOOK.ButtonID4", "HOOK.Edit4",

@@ -1,20 +1,81 @@
 #include "platform/native/NativeDesktop.h"
 
 #include "platform/alsa/AlsaBeeper.h"
+#include "platform/native/KeyOutputProbe.h"
+#include "platform/portal/PortalKeyOutput.h"
+#include "platform/uinput/UinputKeyOutput.h"
+#include "platform/wayland/FocusCheckedKeyOutput.h"
+#include "platform/wayland/VirtualKeyboardKeyOutput.h"
+#include "platform/wayland/WaylandForegroundGuard.h"
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "platform/xdg/XdgAutoStartEntry.h"
 
+#include <cstdlib>
+
 namespace kavindo {
 
-Desktop NativeDesktop()
+namespace {
+
+std::shared_ptr<KeyOutput> MakeKeyOutput(KeyOutputBackend backend, const KeyOutputChoice& choice,
+                                         const KeyOutputContext& context);
+
+// The first of the available backends after the chosen one: where the
+// portal's keys go once the user refuses them. None when the setting forces
+// the portal.
+std::shared_ptr<KeyOutput> MakeFallback(const KeyOutputChoice& choice, const KeyOutputContext& context)
+{
+    for (const KeyOutputBackend backend : choice.fallbacks)
+        if (backend != KeyOutputBackend::Portal)
+            return MakeKeyOutput(backend, choice, context);
+    return nullptr;
+}
+
+std::shared_ptr<KeyOutput> MakeKeyOutput(KeyOutputBackend backend, const KeyOutputChoice& choice,
+                                         const KeyOutputContext& context)
+{
+    switch (backend) {
+    case KeyOutputBackend::XTest:
+        return std::make_shared<XTestKeyOutput>();
+    case KeyOutputBackend::Portal:
+        return std::make_shared<PortalKeyOutput>(context.stateFolder, MakeFallback(choice, context), context.notice);
+    case KeyOutputBackend::VirtualKeyboard:
+        return std::make_shared<VirtualKeyboardKeyOutput>();
+    case KeyOutputBackend::Uinput:
+        return std::make_shared<UinputKeyOutput>();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+KeyOutputChoice ChooseNativeKeyOutput(std::string_view keyOutputSetting)
+{
+    return ChooseKeyOutput(ProbeKeyOutputs(), keyOutputSetting);
+}
+
+Desktop NativeDesktop(const KeyOutputChoice& keys, const KeyOutputContext& context)
 {
     Desktop desktop;
     desktop.speaker = std::make_shared<AlsaBeeper>();
-    desktop.keys = std::make_shared<XTestKeyOutput>();
-    desktop.focus = std::make_shared<X11ForegroundGuard>();
+    desktop.keys = MakeKeyOutput(keys.backend, keys, context);
+    const SessionKind session = SessionKindOf(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"),
+                                              std::getenv("DISPLAY"));
+    if (session == SessionKind::Wayland) {
+        auto focus = std::make_shared<WaylandForegroundGuard>();
+        if (desktop.keys)
+            desktop.keys = std::make_shared<FocusCheckedKeyOutput>(desktop.keys, focus);
+        desktop.focus = focus;
+    } else {
+        desktop.focus = std::make_shared<X11ForegroundGuard>();
+    }
     desktop.autoStart = std::make_shared<XdgAutoStartEntry>();
     return desktop;
+}
+
+Desktop NativeDesktop()
+{
+    return NativeDesktop(ChooseNativeKeyOutput("auto"), {});
 }
 
 } // namespace kavindo

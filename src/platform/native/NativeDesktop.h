@@ -1,12 +1,34 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/native/KeyOutputChoice.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
 
 namespace kavindo {
 
-// The backends of an X11 desktop: XTest keys, the X11 focus guard, the ALSA
-// speaker and the XDG autostart folder. Call with the QGuiApplication running:
-// the focus guard watches through Qt's own X connection.
+// Chooses the key output for this desktop from what it offers and the
+// KeyOutput setting ("auto" or a backend's name), with the reasons.
+KeyOutputChoice ChooseNativeKeyOutput(std::string_view keyOutputSetting);
+
+// What a key output needs of the program besides the choice.
+struct KeyOutputContext {
+    // Where the key output keeps what it must remember between runs (the
+    // desktop portal's approval); empty keeps nothing.
+    std::string stateFolder;
+    // Told once, from any thread, when a way of typing is refused or missing
+    // and the keys go the next way: for the message tip and the log.
+    std::function<void(const std::string&)> notice;
+};
+
+// The backends of the desktop the program runs on: the chosen key output (the
+// desktop portal's with the next available one behind it), the focus guard,
+// the ALSA speaker and the XDG autostart folder. On Wayland the focus cannot
+// be handed back, so the keys are refused while one of our own windows has
+// it. Call with the QGuiApplication running: the focus guards watch through Qt.
+Desktop NativeDesktop(const KeyOutputChoice& keys, const KeyOutputContext& context);
 Desktop NativeDesktop();
 
 } // namespace kavindo

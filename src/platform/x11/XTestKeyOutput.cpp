@@ -1,5 +1,6 @@
 #include "platform/x11/XTestKeyOutput.h"
 
+#include "platform/Keysym.h"
 #include "platform/x11/X11ErrorHandlers.h"
 
 #include <X11/XKBlib.h>
@@ -8,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <mutex>
 #include <bit>
 #include <chrono>
 #include <cstdlib>
@@ -20,30 +22,6 @@ namespace {
 // Clients look a changed keymap up only when they handle the key event, so a
 // borrowed keycode keeps its character a while after the last press.
 constexpr std::chrono::milliseconds kBorrowSettle{150};
-
-unsigned long KeysymForCharacter(char32_t c)
-{
-    if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    return 0x01000000u | c;
-}
-
-// The character a virtual key means when typed, given whether Shift is held.
-unsigned long KeysymForVirtualKey(std::uint8_t key, bool shift)
-{
-    if (key >= 'A' && key <= 'Z')
-        return shift ? key : key - 'A' + 'a';
-    if ((key >= '0' && key <= '9') || key == ' ')
-        return key;
-    switch (static_cast<VirtualKey>(key)) {
-    case VirtualKey::Subtract:
-        return XK_KP_Subtract;
-    case VirtualKey::Return:
-        return XK_Return;
-    default:
-        return NoSymbol;
-    }
-}
 
 } // namespace
 
@@ -108,6 +86,7 @@ void XTestKeyOutput::disconnect()
 
 bool XTestKeyOutput::begin(std::string& reason)
 {
+    const std::lock_guard lock(m_mutex);
     if (m_display && m_serverLost)
         disconnect();
     if (!m_display && !connect(reason))
@@ -163,13 +142,14 @@ void XTestKeyOutput::loadKeyboardMap()
 
 void XTestKeyOutput::send(const KeyEvent& event)
 {
+    const std::lock_guard lock(m_mutex);
     if (!m_display || !m_keyboard)
         return;
     const auto shiftKey = static_cast<std::uint8_t>(VirtualKey::Shift);
     const auto controlKey = static_cast<std::uint8_t>(VirtualKey::Control);
     switch (event.kind) {
     case KeyEvent::Kind::Character:
-        typeKeysym(KeysymForCharacter(event.character));
+        typeKeysym(keysym::ForCharacter(event.character));
         break;
     case KeyEvent::Kind::Up:
         if (event.key == shiftKey || event.key == controlKey)
@@ -181,14 +161,14 @@ void XTestKeyOutput::send(const KeyEvent& event)
         } else {
             const bool shift = std::find(m_held.begin(), m_held.end(), shiftKey) != m_held.end();
             const bool control = std::find(m_held.begin(), m_held.end(), controlKey) != m_held.end();
-            const unsigned long keysym = KeysymForVirtualKey(event.key, shift);
-            if (keysym == NoSymbol)
+            const unsigned long sym = keysym::ForVirtualKey(event.key, shift);
+            if (sym == NoSymbol)
                 break;
             // With Control held it is a shortcut: the key itself, with what is held.
             if (control)
-                pressShortcutKey(KeysymForVirtualKey(event.key, false));
+                pressShortcutKey(keysym::ForVirtualKey(event.key, false));
             else
-                typeKeysym(keysym);
+                typeKeysym(sym);
         }
         break;
     }
@@ -197,6 +177,7 @@ void XTestKeyOutput::send(const KeyEvent& event)
 
 void XTestKeyOutput::end()
 {
+    const std::lock_guard lock(m_mutex);
     if (!m_display)
         return;
     while (!m_held.empty())
@@ -209,8 +190,7 @@ void XTestKeyOutput::pressModifier(std::uint8_t key)
 {
     if (std::find(m_held.begin(), m_held.end(), key) != m_held.end())
         return;
-    const KeySym sym = key == static_cast<std::uint8_t>(VirtualKey::Shift) ? XK_Shift_L : XK_Control_L;
-    const KeyCode keycode = XKeysymToKeycode(m_display, sym);
+    const KeyCode keycode = XKeysymToKeycode(m_display, keysym::ForModifier(key));
     if (!keycode)
         return;
     XTestFakeKeyEvent(m_display, keycode, True, CurrentTime);
@@ -223,8 +203,7 @@ void XTestKeyOutput::releaseModifier(std::uint8_t key)
     if (it == m_held.end())
         return;
     m_held.erase(it);
-    const KeySym sym = key == static_cast<std::uint8_t>(VirtualKey::Shift) ? XK_Shift_L : XK_Control_L;
-    if (const KeyCode keycode = XKeysymToKeycode(m_display, sym))
+    if (const KeyCode keycode = XKeysymToKeycode(m_display, keysym::ForModifier(key)))
         XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/KeyOutput.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ private:
     unsigned m_typingModifiers = 0; // modifiers that may be held to reach a level
     std::vector<std::uint8_t> m_held; // modifier keycodes our events hold down
     std::vector<std::uint8_t> m_borrowed;
+    // The program's end may lift the keys from another thread while a reader
+    // thread that did not stop in time still types.
+    std::mutex m_mutex;
 };
 
 } // namespace kavindo

@@ -1,0 +1,217 @@
+// End to end under a headless sway (scripts/with-sway.sh): cards placed with
+// trelmo-sim are read by the reader thread and typed through the virtual
+// keyboard into wayland-key-receiver, a native Wayland window of another
+// process. The user's own keyboard is played by a second virtual keyboard with
+// its layout and Caps Lock, which types one key before the card so that the
+// receiver is seen to have had that layout and lock.
+#include "platform/wayland/VirtualKeyboardKeyOutput.h"
+#include "reader/ReaderThread.h"
+#include "core/CardHolder.h"
+#include "support/ChildProcess.h"
+#include "support/RecordingBeeper.h"
+#include "support/RecordingCardEventSink.h"
+#include "support/RecordingClipboard.h"
+#include "support/TestEnvironment.h"
+
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kavindo::test {
+namespace {
+
+constexpr std::uint32_t kEvdevKeyZ = 44; // the key left of X: z in "us", y in "de"
+
+// The keyboard the user has: an XKB layout, perhaps Caps Lock on.
+class UserKeyboard {
+public:
+    UserKeyboard(const char* layout, bool capsLock)
+    {
+        m_display = wl_display_connect(nullptr);
+        if (!m_display)
+            return;
+        wl_registry* registry = wl_display_get_registry(m_display);
+        static const wl_registry_listener listener = {&UserKeyboard::global, [](void*, wl_registry*, std::uint32_t) {}};
+        wl_registry_add_listener(registry, &listener, this);
+        wl_display_roundtrip(m_display);
+        wl_registry_destroy(registry);
+        if (!m_manager || !m_seat)
+            return;
+        m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(m_manager, m_seat);
+        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        const xkb_rule_names names = {"evdev", "pc105", layout, "", ""};
+        xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+        const std::size_t size = std::strlen(text) + 1;
+        const int fd = ::memfd_create("user-keymap", MFD_CLOEXEC);
+        m_ready = ::write(fd, text, size) == static_cast<ssize_t>(size);
+        zwp_virtual_keyboard_v1_keymap(m_keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, static_cast<std::uint32_t>(size));
+        ::close(fd);
+        const xkb_mod_index_t lock = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CAPS);
+        zwp_virtual_keyboard_v1_modifiers(m_keyboard, 0, 0, capsLock ? 1u << lock : 0, 0);
+        std::free(text);
+        xkb_keymap_unref(keymap);
+        xkb_context_unref(context);
+        wl_display_roundtrip(m_display);
+    }
+
+    ~UserKeyboard()
+    {
+        if (m_keyboard)
+            zwp_virtual_keyboard_v1_destroy(m_keyboard);
+        if (m_display) {
+            wl_display_roundtrip(m_display);
+            wl_display_disconnect(m_display);
+        }
+    }
+
+    bool ready() const { return m_ready; }
+
+    void tap(std::uint32_t evdevKey)
+    {
+        zwp_virtual_keyboard_v1_key(m_keyboard, 1, evdevKey, WL_KEYBOARD_KEY_STATE_PRESSED);
+        zwp_virtual_keyboard_v1_key(m_keyboard, 2, evdevKey, WL_KEYBOARD_KEY_STATE_RELEASED);
+        wl_display_roundtrip(m_display);
+    }
+
+private:
+    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t)
+    {
+        auto* self = static_cast<UserKeyboard*>(data);
+        if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
+            self->m_manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+                wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+        else if (std::strcmp(interface, wl_seat_interface.name) == 0)
+            self->m_seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    }
+
+    wl_display* m_display = nullptr;
+    wl_seat* m_seat = nullptr;
+    zwp_virtual_keyboard_manager_v1* m_manager = nullptr;
+    zwp_virtual_keyboard_v1* m_keyboard = nullptr;
+    bool m_ready = false;
+};
+
+struct TypingCase {
+    const char* label;
+    std::int32_t idType;
+    const char* serial;
+    const char* outid;
+    const char* name;
+    const char* prefix;
+    bool paste;
+    const char* layout;
+    bool capsLock;
+    std::string expected; // what arrives: the user's key, then what the card typed
+};
+
+void PrintTo(const TypingCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class VirtualKeyboardTypingTest : public ::testing::TestWithParam<TypingCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "run through scripts/with-sway.sh";
+        std::filesystem::create_directories(m_workDir / "Log");
+        const TypingCase& c = GetParam();
+        // First the keyboard: without one the seat gives a new window no keyboard focus.
+        m_user = std::make_unique<UserKeyboard>(c.layout, c.capsLock);
+        ASSERT_TRUE(m_user->ready());
+        m_receiver = Spawn({WAYLAND_KEY_RECEIVER_PATH, m_output.string()});
+        ASSERT_GT(m_receiver, 0);
+        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(m_output.string() + ".ready"); }))
+            << "wayland-key-receiver did not get the focus";
+        m_user->tap(kEvdevKeyZ);
+        ASSERT_TRUE(Eventually([&] { return received().size() == 1 && held() == "0"; })) << received();
+
+        ScanParams& p = m_thread.params();
+        p.Window = m_window;
+        p.Keys = m_keys;
+        p.Speaker = std::make_shared<RecordingBeeper>();
+        p.ClipboardOwner = m_clipboard;
+        p.settings.TimeSpan = 100;
+        p.settings.AutoAddEnter = true;
+        p.settings.IDType = c.idType;
+        p.settings.UseHook = c.paste;
+        if (c.prefix) {
+            p.settings.AutoAddPreSign = true;
+            std::snprintf(p.settings.PreSign, sizeof p.settings.PreSign, "%s", c.prefix);
+        }
+        m_window->setHandler([this](CardEvent event, CardHolder&) {
+            ScanParams& params = m_thread.params();
+            if (event == CardEvent::CARD_EVT_READ)
+                params.OutputAllowed = 1;
+            params.HandledEvent->set();
+        });
+        ASSERT_TRUE(StartReaderThread(m_thread));
+        p.PauseEvent->reset();
+    }
+
+    void TearDown() override
+    {
+        StopReaderThread(m_thread);
+        Stop(m_receiver);
+        m_user.reset();
+    }
+
+    std::string received() const { return ReadFile(m_output); }
+    std::string held() const { return ReadFile(m_output.string() + ".held"); }
+
+    TempDir m_stateDir;
+    ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_stateDir.path().string()};
+    TempDir m_workDir;
+    ScopedCurrentDir m_cwd{m_workDir.path()};
+    std::filesystem::path m_output = m_workDir / "received.txt";
+    pid_t m_receiver = 0;
+    std::unique_ptr<UserKeyboard> m_user;
+    std::shared_ptr<VirtualKeyboardKeyOutput> m_keys = std::make_shared<VirtualKeyboardKeyOutput>();
+    std::shared_ptr<RecordingClipboard> m_clipboard = std::make_shared<RecordingClipboard>();
+    std::shared_ptr<RecordingCardEventSink> m_window = std::make_shared<RecordingCardEventSink>();
+    ReaderThread m_thread;
+};
+
+TEST_P(VirtualKeyboardTypingTest, PlacedCardArrivesInTheFocusedWaylandWindow)
+{
+    const TypingCase& c = GetParam();
+    ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "place", "--serial", c.serial, "--customer", "1001", "--card", "52",
+                          "--outid", c.outid, "--name", c.name}),
+              0);
+    EXPECT_TRUE(Eventually([&] { return received().size() >= c.expected.size(); })) << received();
+    // The card stays on the reader: nothing more may arrive, no key may repeat.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(received(), c.expected);
+    EXPECT_EQ(held(), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identifiers, VirtualKeyboardTypingTest,
+    ::testing::Values(
+        TypingCase{"PrefixCapitalsLowerCaseMinusSpace", 1, "1A2B3C4D", "Ab-1 z", "", "No-1", false, "us", false,
+                   "z<Ctrl+Shift+1>No1Ab-1 z\n"},
+        TypingCase{"CapsLockOn", 1, "1A2B3C4D", "Ab-1 z", "", nullptr, false, "us", true,
+                   "Z<Ctrl+Shift+1>Ab-1 z\n"},
+        TypingCase{"GermanLayout", 1, "1A2B3C4D", "Yz-1/#", "", nullptr, false, "de", false,
+                   "y<Ctrl+Shift+1>Yz-1/#\n"},
+        TypingCase{"GermanLayoutCapsLockOn", 1, "1A2B3C4D", "x@y.z_(1)+~", "", nullptr, false, "de", true,
+                   "Y<Ctrl+Shift+1>x@y.z_(1)+~\n"},
+        TypingCase{"ChineseName", 7, "1A2B3C4D", "", "张三丰", nullptr, false, "us", false,
+                   "z<Ctrl+Shift+1>张三丰\n"},
+        TypingCase{"PasteMode", 1, "1A2B3C4D", "Ab-1", "", nullptr, true, "us", false,
+                   "z<Ctrl+V>\n"}));
+
+} // namespace
+} // namespace kavindo::test
