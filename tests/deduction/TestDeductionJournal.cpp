@@ -90,7 +90,7 @@ TEST_F(JournalTest, WaitingWritesSurviveARestartWithEverythingTheirRowsNeed)
     const DeductionJournal second(m_path);
     EXPECT_FALSE(second.writable()) << "a second copy of the program leaves the journal alone";
     EXPECT_EQ(second.problem(), "in use by another copy of the program");
-    EXPECT_EQ(second.waitingCount(), 4u);
+    EXPECT_EQ(second.waitingCount(), 3u) << "it reads what the first wrote: 2, 3 and 4 wait";
 
     const std::string report = JournalReport(m_path).text;
     EXPECT_NE(report.find("records waiting: 3"), std::string::npos) << report;

@@ -8,6 +8,7 @@
 #include "deduction/PurseDeduction.h"
 #include "deduction/RecordingDeductionView.h"
 #include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "support/CommitDroppingProxy.h"
 #include "support/IdentityDatabase.h"
 #include "trelmo.h"

@@ -8,6 +8,7 @@
 #include "gui/MainWindow.h"
 #include "platform/native/NativeDesktop.h"
 #include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>

@@ -3,6 +3,7 @@
 #include "platform/wayland/FocusCheckedKeyOutput.h"
 #include "platform/wayland/WaylandForegroundGuard.h"
 #include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "support/RecordingKeyOutput.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "platform/uinput/LayoutKeys.h"
 #include "platform/uinput/UinputKeyOutput.h"
 
-#include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

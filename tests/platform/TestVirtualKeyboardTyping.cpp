@@ -8,6 +8,7 @@
 #include "reader/ReaderThread.h"
 #include "core/CardHolder.h"
 #include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "support/RecordingBeeper.h"
 #include "support/RecordingCardEventSink.h"
 #include "support/RecordingClipboard.h"

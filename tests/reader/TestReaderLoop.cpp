@@ -366,7 +366,7 @@ TEST_F(ReaderLoopTest, KeyOutputFailingMidIdentifierIsEndedAllTheSame)
     m_keys->throwAtEvent(7); // after the chord's five events and Shift for the S of S17: S itself
     place(card());
     start();
-    ASSERT_TRUE(eventually([&] { return m_keys->events().size() >= 6 && m_keys->ends() >= 2; }));
+    ASSERT_TRUE(Eventually([&] { return m_keys->events().size() >= 6 && m_keys->ends() >= 2; }));
     StopReaderThread(m_thread);
     EXPECT_EQ(m_keys->events().back(), KeyEvent::down(VirtualKey::Shift, false)) << "held when it failed";
     EXPECT_EQ(m_keys->ends(), m_keys->sequences()) << "every begun sequence is ended";

@@ -7,7 +7,7 @@
 #include "common/Utf8.h"
 #include "gui/MainWindow.h"
 #include "gui/MessageTip.h"
-#include "login/ModalWatcher.h"
+#include "support/ModalWatcher.h"
 #include "platform/native/NativeDesktop.h"
 #include "support/TestEnvironment.h"
 

@@ -7,6 +7,7 @@
 #include "core/CardHolder.h"
 #include "reader/ReaderThread.h"
 #include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "support/RecordingBeeper.h"
 #include "support/RecordingCardEventSink.h"
 #include "support/RecordingKeyOutput.h"
