@@ -1,5 +1,7 @@
 #include "platform/wayland/VirtualKeyboardKeyOutput.h"
 
+#include "platform/Keysym.h"
+
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -28,16 +30,12 @@ constexpr std::uint32_t kKeyReleased = 0;
 constexpr std::uint32_t kKeyPressed = 1;
 constexpr std::uint32_t kKeymapFormatXkbV1 = 1;
 
-constexpr std::uint32_t kShiftL = 0xffe1;
-constexpr std::uint32_t kControlL = 0xffe3;
-constexpr std::uint32_t kReturn = 0xff0d;
-constexpr std::uint32_t kKpSubtract = 0xffad;
-
 // The keys every keymap has: the two modifiers first, then what identifiers,
 // prefixes and the chords are made of, so that most cards need no new keymap.
 std::vector<std::uint32_t> BaseKeysyms()
 {
-    std::vector<std::uint32_t> keysyms = {kShiftL, kControlL, kReturn, kKpSubtract};
+    std::vector<std::uint32_t> keysyms = {keysym::kShiftLeft, keysym::kControlLeft, keysym::kReturn,
+                                           keysym::kKeypadSubtract};
     for (std::uint32_t c = 0x20; c <= 0x7E; ++c)
         keysyms.push_back(c);
     return keysyms;
@@ -47,23 +45,6 @@ std::uint32_t Milliseconds()
 {
     using namespace std::chrono;
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-// The character a virtual key means when typed, given whether Shift is held.
-std::uint32_t KeysymForVirtualKey(std::uint8_t key, bool shift)
-{
-    if (key >= 'A' && key <= 'Z')
-        return shift ? key : key - 'A' + 'a';
-    if ((key >= '0' && key <= '9') || key == ' ')
-        return key;
-    switch (static_cast<VirtualKey>(key)) {
-    case VirtualKey::Subtract:
-        return kKpSubtract;
-    case VirtualKey::Return:
-        return kReturn;
-    default:
-        return XKB_KEY_NoSymbol;
-    }
 }
 
 std::string KeymapText(const std::vector<std::uint32_t>& keysyms)
@@ -260,7 +241,7 @@ void VirtualKeyboardKeyOutput::pressModifier(std::uint8_t key)
 {
     if (holding(key))
         return;
-    press(keycodeOf(key == static_cast<std::uint8_t>(VirtualKey::Shift) ? kShiftL : kControlL));
+    press(keycodeOf(keysym::ForModifier(key)));
     m_held.push_back(key);
     sendModifiers();
 }
@@ -271,7 +252,7 @@ void VirtualKeyboardKeyOutput::releaseModifier(std::uint8_t key)
     if (it == m_held.end())
         return;
     m_held.erase(it);
-    release(keycodeOf(key == static_cast<std::uint8_t>(VirtualKey::Shift) ? kShiftL : kControlL));
+    release(keycodeOf(keysym::ForModifier(key)));
     sendModifiers();
 }
 
@@ -303,7 +284,7 @@ void VirtualKeyboardKeyOutput::send(const KeyEvent& event)
         if (event.key == shiftKey || event.key == controlKey)
             pressModifier(event.key);
         else // with Control held it is a shortcut: the key itself, with what is held
-            tap(KeysymForVirtualKey(event.key, holding(shiftKey) && !holding(controlKey)));
+            tap(keysym::ForVirtualKey(event.key, holding(shiftKey) && !holding(controlKey)));
         break;
     }
     wl_display_flush(m_display);
