@@ -1,6 +1,6 @@
 // The charging-software monitor: keeps a copy of the caller's bindings, the
-// receiver of the notifications and the pause switch; the desktop is watched by
-// a backend (MonitorBackend.h).
+// receiver of the notifications and the pause switch, and hands the bindings in
+// force to the backend that watches the desktop (MonitorBackend.h).
 #include "tarvik.h"
 
 #include "MonitorBackend.h"
@@ -45,10 +45,9 @@ void ToC(const tarvik::Locator& locator, TarvikLocator& out)
 }
 
 // The bound records as they are now; none while paused, so that the backend
-// spends nothing on presses that are not reported.
+// spends nothing on presses that are not reported. Called with g_mutex held.
 std::vector<tarvik::Binding> CurrentBindings()
 {
-    std::lock_guard lock(g_mutex);
     std::vector<tarvik::Binding> bound;
     if (g_paused)
         return bound;
@@ -72,16 +71,40 @@ void Report(const tarvik::Press& press)
         notify(context, press.bindingNumber, press.window, press.amountText ? press.amountText->c_str() : nullptr);
 }
 
+// Tells the backend what to watch for now. Not under g_mutex: the backend
+// waits for its monitor, whose reports take that lock. Calls come from one
+// thread of the caller, so they do not overtake each other.
+void HandOnBindings()
+{
+    tarvik::MonitorBackend* backend = nullptr;
+    std::vector<tarvik::Binding> bindings;
+    {
+        std::lock_guard lock(g_mutex);
+        backend = g_backend.get();
+        bindings = CurrentBindings();
+    }
+    if (backend)
+        backend->setBindings(bindings);
+}
+
 // The backend, started on first use by StartHook or PickControl.
 tarvik::MonitorBackend* Backend(std::string& error)
 {
-    if (g_backend)
-        return g_backend.get();
-    auto backend = tarvik::CreateAtspiBackend();
-    if (!backend->start(CurrentBindings, Report, error))
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_backend)
+            return g_backend.get();
+    }
+    auto backend = tarvik::CreateMonitorProcess();
+    if (!backend->start(Report, error))
         return nullptr;
-    g_backend = std::move(backend);
-    return g_backend.get();
+    tarvik::MonitorBackend* started = backend.get();
+    {
+        std::lock_guard lock(g_mutex);
+        g_backend = std::move(backend);
+    }
+    HandOnBindings();
+    return started;
 }
 
 } // namespace
@@ -101,19 +124,25 @@ TARVIK_EXTERN std::int32_t SetTarget(const void* records, std::int32_t count)
         binding.number = static_cast<std::int32_t>(ReadU32(record + 124));
         bindings.push_back(std::move(binding));
     }
-    std::lock_guard lock(g_mutex);
-    g_bindings = std::move(bindings);
+    {
+        std::lock_guard lock(g_mutex);
+        g_bindings = std::move(bindings);
+    }
+    HandOnBindings();
     return 1;
 }
 
 TARVIK_EXTERN std::int32_t SetLocators(const TarvikBindingLocator* locators, std::int32_t count)
 {
-    std::lock_guard lock(g_mutex);
-    for (std::size_t i = 0; i < g_bindings.size(); ++i) {
-        const bool given = locators && static_cast<std::int32_t>(i) < count;
-        g_bindings[i].button = given ? FromC(locators[i].button) : tarvik::Locator{};
-        g_bindings[i].amount = given ? FromC(locators[i].amount) : tarvik::Locator{};
+    {
+        std::lock_guard lock(g_mutex);
+        for (std::size_t i = 0; i < g_bindings.size(); ++i) {
+            const bool given = locators && static_cast<std::int32_t>(i) < count;
+            g_bindings[i].button = given ? FromC(locators[i].button) : tarvik::Locator{};
+            g_bindings[i].amount = given ? FromC(locators[i].amount) : tarvik::Locator{};
+        }
     }
+    HandOnBindings();
     return 1;
 }
 
@@ -136,9 +165,9 @@ TARVIK_EXTERN std::int32_t PickControl(std::int32_t x, std::int32_t y, TarvikCon
                                        std::int32_t reasonSize)
 {
     std::string why;
-    std::optional<tarvik::Control> found;
-    if (tarvik::MonitorBackend* backend = Backend(why))
-        found = backend->pick(x, y, why);
+    // The backend lives until StopHook, which comes from this same thread.
+    tarvik::MonitorBackend* backend = Backend(why);
+    std::optional<tarvik::Control> found = backend ? backend->pick(x, y, why) : std::nullopt;
     if (found && control) {
         control->id = found->id;
         CopyToField(control->text, found->text);
@@ -152,15 +181,21 @@ TARVIK_EXTERN std::int32_t PickControl(std::int32_t x, std::int32_t y, TarvikCon
 
 TARVIK_EXTERN std::int32_t PauseHook(void)
 {
-    std::lock_guard lock(g_mutex);
-    g_paused = true;
+    {
+        std::lock_guard lock(g_mutex);
+        g_paused = true;
+    }
+    HandOnBindings();
     return 1;
 }
 
 TARVIK_EXTERN std::int32_t ContinueHook(void)
 {
-    std::lock_guard lock(g_mutex);
-    g_paused = false;
+    {
+        std::lock_guard lock(g_mutex);
+        g_paused = false;
+    }
+    HandOnBindings();
     return 1;
 }
 

@@ -157,6 +157,34 @@ Accessible WindowTitled(AtspiAccessible* application, const std::string& title)
     return nullptr;
 }
 
+Accessible InnermostAt(AtspiAccessible* application, int x, int y)
+{
+    Accessible found;
+    const auto contains = [x, y](AtspiAccessible* object) {
+        const auto extents = ScreenExtents(object);
+        return extents && extents->contains(x, y) && HasState(object, ATSPI_STATE_SHOWING);
+    };
+    const int windows = ChildCount(application);
+    for (int i = 0; i < windows && !found; ++i) {
+        Accessible window = ChildAt(application, i);
+        if (window && contains(window.get()))
+            found = std::move(window);
+    }
+    for (int depth = 0; found && depth < kMaxDepth; ++depth) {
+        Accessible inner;
+        const int children = ChildCount(found.get());
+        for (int i = 0; i < children && !inner; ++i) {
+            Accessible child = ChildAt(found.get(), i);
+            if (child && contains(child.get()))
+                inner = std::move(child);
+        }
+        if (!inner)
+            break;
+        found = std::move(inner);
+    }
+    return found;
+}
+
 std::optional<Locator> LocatorOf(AtspiAccessible* object)
 {
     std::vector<int> indexes;

@@ -1,0 +1,329 @@
+#include "DesktopWatcher.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <future>
+#include <memory>
+
+namespace tarvik {
+
+namespace {
+
+using atspi::Accessible;
+
+// Bounds of a search through another program's controls.
+constexpr int kMaxDepth = 16;
+constexpr int kMaxNodes = 4000;
+// The events of a window opening come in bursts: its buttons are looked up
+// once they calm down.
+constexpr guint kLookUpDelayMs = 30;
+// How often the places of the cached buttons are read again (a window moved).
+constexpr guint kTickMs = 1000;
+constexpr auto kLookUpWait = std::chrono::seconds(2);
+
+// The letter of a key binding as GTK ("<Alt>o") and Qt ("Alt+O") give it.
+unsigned long MnemonicOf(AtspiAccessible* button)
+{
+    AtspiAction* action = atspi_accessible_get_action_iface(button);
+    if (!action)
+        return 0;
+    gchar* binding = atspi_action_get_key_binding(action, 0, nullptr);
+    g_object_unref(action);
+    std::string text = binding ? binding : "";
+    g_free(binding);
+    text = text.substr(0, text.find(';'));
+    const std::size_t modifier = text.find_last_of(">+");
+    if (modifier == std::string::npos || text.size() != modifier + 2 || text.find("Alt") == std::string::npos)
+        return 0;
+    const auto letter = static_cast<unsigned char>(text.back());
+    return std::isalnum(letter) ? static_cast<unsigned long>(std::tolower(letter)) : 0;
+}
+
+bool Gone(pid_t pid)
+{
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+struct DesktopWatcher::Search {
+    const std::vector<Binding>& bindings;
+    pid_t pid;
+    AtspiAccessible* application;
+    AtspiAccessible* window;
+    std::string programName;
+    std::string windowName;
+    int nodes = 0;
+    CachedProgram found;
+    std::vector<std::pair<std::string, Accessible>> objects;
+};
+
+DesktopWatcher::DesktopWatcher(ButtonCache& cache, EventJournal& journal) : m_cache(cache), m_journal(journal) {}
+
+DesktopWatcher::~DesktopWatcher()
+{
+    for (const guint source : {m_dueTimer, m_tick})
+        if (source)
+            g_source_remove(source);
+    if (m_listener)
+        g_object_unref(m_listener);
+}
+
+bool DesktopWatcher::open(std::string& error)
+{
+    if (atspi_init() < 0) {
+        error = "the accessibility bus cannot be reached";
+        return false;
+    }
+    Accessible desktop(atspi_get_desktop(0));
+    if (!desktop) {
+        error = "the accessibility bus lists no desktop";
+        return false;
+    }
+    // The programs announce only what someone listens for: the journal reads
+    // the text and focus changes on a connection of its own, this listener
+    // asks for them and hears of windows opening.
+    m_listener = atspi_event_listener_new(&DesktopWatcher::OnWindowEvent, this, nullptr);
+    for (const char* event : {"window:create", "window:activate", "object:text-changed", "object:state-changed:focused"})
+        atspi_event_listener_register(m_listener, event, nullptr);
+    m_tick = g_timeout_add(kTickMs, &DesktopWatcher::OnTick, this);
+    return true;
+}
+
+void DesktopWatcher::OnWindowEvent(AtspiEvent* event, void* self)
+{
+    if (event->source && event->type && g_str_has_prefix(event->type, "window:")) {
+        const guint pid = atspi_accessible_get_process_id(event->source, nullptr);
+        if (pid > 0)
+            static_cast<DesktopWatcher*>(self)->lookUpSoon(static_cast<pid_t>(pid));
+    }
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+gboolean DesktopWatcher::OnTick(gpointer self)
+{
+    static_cast<DesktopWatcher*>(self)->followMoves();
+    return G_SOURCE_CONTINUE;
+}
+
+void DesktopWatcher::setBindings(std::vector<Binding> bindings)
+{
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(m_bindingsMutex);
+        m_bindings = std::move(bindings);
+        generation = ++m_generation;
+    }
+    m_cache.reset(generation);
+    m_journal.keepTexts({});
+    g_main_context_invoke(nullptr, [](gpointer self) -> gboolean {
+        static_cast<DesktopWatcher*>(self)->lookUpAll();
+        return G_SOURCE_REMOVE;
+    }, this);
+}
+
+std::pair<std::vector<Binding>, std::uint64_t> DesktopWatcher::bindings()
+{
+    std::lock_guard lock(m_bindingsMutex);
+    return {m_bindings, m_generation};
+}
+
+void DesktopWatcher::lookUpSoon(pid_t pid)
+{
+    m_due.insert(pid);
+    if (m_dueTimer)
+        return;
+    m_dueTimer = g_timeout_add(kLookUpDelayMs, [](gpointer self) -> gboolean {
+        auto* watcher = static_cast<DesktopWatcher*>(self);
+        watcher->m_dueTimer = 0;
+        watcher->lookUpDue();
+        return G_SOURCE_REMOVE;
+    }, this);
+}
+
+void DesktopWatcher::lookUpDue()
+{
+    const std::set<pid_t> due = std::move(m_due);
+    m_due.clear();
+    for (const pid_t pid : due)
+        lookUp(pid);
+}
+
+void DesktopWatcher::lookUpAndWait(pid_t pid)
+{
+    struct Job {
+        DesktopWatcher* self;
+        pid_t pid;
+        std::promise<void> done;
+    };
+    auto job = std::make_shared<Job>(Job{this, pid, {}});
+    std::future<void> done = job->done.get_future();
+    g_main_context_invoke_full(nullptr, G_PRIORITY_HIGH, [](gpointer data) -> gboolean {
+        Job& job = **static_cast<std::shared_ptr<Job>*>(data);
+        job.self->lookUp(job.pid);
+        job.done.set_value();
+        return G_SOURCE_REMOVE;
+    }, new std::shared_ptr<Job>(job), [](gpointer data) { delete static_cast<std::shared_ptr<Job>*>(data); });
+    done.wait_for(kLookUpWait);
+}
+
+void DesktopWatcher::lookUpAll()
+{
+    if (bindings().first.empty())
+        return;
+    Accessible desktop(atspi_get_desktop(0));
+    const int count = atspi::ChildCount(desktop.get());
+    for (int i = 0; i < count; ++i) {
+        Accessible application = atspi::ChildAt(desktop.get(), i);
+        const guint pid = application ? atspi_accessible_get_process_id(application.get(), nullptr) : 0;
+        if (pid > 0 && static_cast<pid_t>(pid) != getppid())
+            lookUp(static_cast<pid_t>(pid));
+    }
+}
+
+// Finds the program's bound buttons and their amount boxes; a program without
+// any is remembered as such, so that a click into it does not look again at once.
+void DesktopWatcher::lookUp(pid_t pid)
+{
+    m_due.erase(pid);
+    const auto [bindings, generation] = this->bindings();
+    Accessible application = bindings.empty() ? nullptr : atspi::ApplicationOf(pid);
+    Search search{bindings, pid, application.get(), nullptr, {}, {}, 0, {}, {}};
+    search.found.seen = Clock::now();
+    if (application) {
+        const AtspiObject* remote = ATSPI_OBJECT(application.get());
+        search.found.busName = remote->app && remote->app->bus_name ? remote->app->bus_name : "";
+        search.programName = atspi::Name(application.get());
+        const int windows = atspi::ChildCount(application.get());
+        for (int i = 0; i < windows; ++i) {
+            Accessible window = atspi::ChildAt(application.get(), i);
+            if (!window)
+                continue;
+            search.window = window.get();
+            search.windowName = atspi::Name(window.get());
+            visit(window.get(), search, "", 0);
+        }
+    }
+    m_buttons[pid] = std::move(search.objects);
+    m_cache.put(pid, std::move(search.found), generation);
+}
+
+void DesktopWatcher::visit(AtspiAccessible* node, Search& search, const std::string& path, int depth)
+{
+    if (depth > kMaxDepth || ++search.nodes > kMaxNodes)
+        return;
+    if (atspi::IsPushButton(node))
+        match(node, search, path);
+    const int children = atspi::ChildCount(node);
+    for (int i = 0; i < children; ++i) {
+        Accessible child = atspi::ChildAt(node, i);
+        if (child)
+            visit(child.get(), search, path + (path.empty() ? "" : "/") + std::to_string(i), depth + 1);
+    }
+}
+
+void DesktopWatcher::match(AtspiAccessible* button, Search& search, const std::string& path)
+{
+    const std::string caption = atspi::Name(button);
+    const int index = atspi::IndexInParent(button);
+    const std::string role = atspi::RoleName(button);
+    for (const Binding& binding : search.bindings) {
+        if (binding.caption != caption || static_cast<int>(binding.buttonId) != index + 1)
+            continue;
+        const Locator& bound = binding.button;
+        if (!bound.path.empty() && (bound.program != search.programName || bound.window != search.windowName ||
+                                    bound.path != path || bound.role != role))
+            continue;
+        const std::optional<atspi::Rect> extents = atspi::ScreenExtents(button);
+        if (!extents)
+            continue;
+        CachedButton cached{binding.number, atspi::ObjectKey(button), *extents, boxFor(binding, button, search),
+                            MnemonicOf(button)};
+        if (atspi::HasState(button, ATSPI_STATE_FOCUSED))
+            m_journal.readFocus(search.found.busName, cached.key, Clock::now());
+        search.objects.emplace_back(cached.key, Accessible(static_cast<AtspiAccessible*>(g_object_ref(button))));
+        search.found.buttons.push_back(std::move(cached));
+        return;
+    }
+}
+
+// The bound amount box, found by its locator when it has one, else among the
+// button's siblings by its identifier; its text is kept from now on.
+std::string DesktopWatcher::boxFor(const Binding& binding, AtspiAccessible* button, const Search& search)
+{
+    Accessible box;
+    if (!binding.amount.path.empty()) {
+        Accessible titled;
+        if (binding.amount.window != search.windowName)
+            titled = atspi::WindowTitled(search.application, binding.amount.window);
+        box = atspi::FollowPath(titled ? titled.get() : search.window, binding.amount.path);
+    } else {
+        Accessible parent(atspi_accessible_get_parent(button, nullptr));
+        box = atspi::ChildAt(parent.get(), static_cast<int>(binding.amountId) - 1);
+    }
+    if (!box)
+        return {};
+    const std::string key = atspi::ObjectKey(box.get());
+    const std::optional<std::string> text = atspi::Contents(box.get());
+    if (key.empty() || !text)
+        return {};
+    m_journal.readText(key, *text, Clock::now());
+    return key;
+}
+
+// Reads again where the cached buttons are, and forgets programs that ended.
+void DesktopWatcher::followMoves()
+{
+    for (auto program = m_buttons.begin(); program != m_buttons.end();) {
+        if (Gone(program->first)) {
+            m_cache.forget(program->first);
+            program = m_buttons.erase(program);
+            continue;
+        }
+        for (const auto& [key, object] : program->second)
+            if (const std::optional<atspi::Rect> extents = atspi::ScreenExtents(object.get()))
+                m_cache.moved(program->first, key, *extents);
+        ++program;
+    }
+}
+
+PickAnswer DesktopWatcher::pick(const PickRequest& request)
+{
+    PickAnswer answer;
+    answer.serial = request.serial;
+    answer.control = controlAt(request.x, request.y, answer.reason);
+    return answer;
+}
+
+std::optional<Control> DesktopWatcher::controlAt(int x, int y, std::string& reason)
+{
+    const auto target = m_windows.windowAt(x, y);
+    if (!target) {
+        reason = "no program window lies at that point";
+        return std::nullopt;
+    }
+    if (target->pid == getppid()) {
+        reason = "the point lies on this program's own window";
+        return std::nullopt;
+    }
+    Accessible application = atspi::ApplicationOf(target->pid);
+    if (!application) {
+        reason = "the program there is not visible on the accessibility bus";
+        return std::nullopt;
+    }
+    Accessible node = atspi::InnermostAt(application.get(), x, y);
+    const std::optional<Locator> locator = node ? atspi::LocatorOf(node.get()) : std::nullopt;
+    if (!locator) {
+        reason = "the program shows no control at that point";
+        return std::nullopt;
+    }
+    // The program is being bound: its buttons are looked up again soon.
+    lookUpSoon(target->pid);
+    const int index = atspi::IndexInParent(node.get());
+    return Control{static_cast<std::uint32_t>(index + 1), atspi::ShownText(node.get()), *locator};
+}
+
+} // namespace tarvik
