@@ -36,8 +36,9 @@ packages=(
   # the reader records checked in their 32-bit layout
   gcc-multilib
   # the charging-software monitor: the other program's controls over AT-SPI, its
-  # button presses from XInput2; its tests: a session bus and clicks with xdotool
-  libatspi2.0-dev libxi-dev at-spi2-core dbus xdotool
+  # button presses from XInput2; its tests: a session bus and clicks with xdotool,
+  # and real programs nobody here wrote to watch: zenity and yad (GTK 3), kdialog (Qt 5)
+  libatspi2.0-dev libxi-dev at-spi2-core dbus xdotool zenity yad kdialog
   # the Debian packages: building and checking them, and what they need at run
   # time beyond the above when the package test installs them
   debhelper dpkg-dev fakeroot lintian adduser

@@ -46,14 +46,12 @@ void PressMatcher::handle(const InputEvent& event)
     }
 }
 
-std::optional<CachedProgram> PressMatcher::programFor(pid_t pid, Clock::time_point time, bool lookUpAgain)
+std::optional<CachedProgram> PressMatcher::programFor(pid_t pid)
 {
-    std::optional<CachedProgram> program = m_cache.find(pid);
-    if (!program || (lookUpAgain && program->seen + kStaleAfter < time)) {
-        m_lookUp(pid);
-        program = m_cache.find(pid);
-    }
-    return program;
+    if (std::optional<CachedProgram> program = m_cache.find(pid))
+        return program;
+    m_lookUp(pid);
+    return m_cache.find(pid);
 }
 
 void PressMatcher::onButtonPress(const InputEvent& event)
@@ -65,9 +63,15 @@ void PressMatcher::onButtonPress(const InputEvent& event)
         return std::find_if(program.buttons.begin(), program.buttons.end(),
                             [&](const CachedButton& button) { return button.extents.contains(event.x, event.y); });
     };
-    std::optional<CachedProgram> program = programFor(event.window->pid, event.time, false);
-    if (program && hit(*program) == program->buttons.end())
-        program = programFor(event.window->pid, event.time, true); // moved since it was looked up?
+    std::optional<CachedProgram> program = programFor(event.window->pid);
+    // Missed: a window with bound buttons may have moved since (a window
+    // manager places a new window after it is shown); a program without any
+    // is looked at again only after a while.
+    if (program && hit(*program) == program->buttons.end() &&
+        (!program->buttons.empty() || program->seen + kStaleAfter < event.time)) {
+        m_lookUp(event.window->pid);
+        program = m_cache.find(event.window->pid);
+    }
     if (!program)
         return;
     const auto button = hit(*program);
@@ -95,10 +99,15 @@ void PressMatcher::onKeyPress(const InputEvent& event)
     m_pending.reset();
     if (!event.window)
         return;
-    const std::optional<CachedProgram> program = programFor(event.window->pid, event.time, false);
+    const std::optional<CachedProgram> program = programFor(event.window->pid);
     if (!program)
         return;
-    const std::string focused = activation ? m_journal.focusAt(program->busName, event.time) : std::string();
+    std::string focused;
+    if (activation && !program->buttons.empty()) {
+        // The focus event of a Tab pressed just before may still be on its way.
+        m_journal.catchUp(program->busName, program->buttons.front().key);
+        focused = m_journal.focusAt(program->busName, Clock::now());
+    }
     const unsigned long typed = static_cast<unsigned long>(std::tolower(static_cast<int>(event.keysym)));
     const auto button = std::find_if(program->buttons.begin(), program->buttons.end(), [&](const CachedButton& b) {
         return activation ? !focused.empty() && b.key == focused : b.mnemonic == typed;
