@@ -2,6 +2,9 @@
 #include "app/HookNotification.h"
 #include "tarvik/ChargeProgram.h"
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace kavindo::test {
@@ -82,6 +85,39 @@ TEST_F(TarvikTest, PausedMonitorReportsNothingUntilContinued)
     ASSERT_TRUE(EventuallyHandlingEvents([&] { return !m_log.received.empty(); }));
     ASSERT_EQ(m_log.received.size(), 1u);
     EXPECT_EQ(m_log.received[0].bindingNumber, 10101u);
+}
+
+// The monitor process started by the library, among the children of this process.
+pid_t MonitorProcess()
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t pid = 0; children >> pid;) {
+            std::ifstream name("/proc/" + std::to_string(pid) + "/comm");
+            std::string comm;
+            if (std::getline(name, comm) && comm == "tarvik-monitor")
+                return pid;
+        }
+    }
+    return 0;
+}
+
+TEST_F(TarvikTest, MonitorProcessThatDiesIsReplacedAndThisProcessGoesOn)
+{
+    const pid_t monitor = MonitorProcess();
+    ASSERT_GT(monitor, 0);
+    ASSERT_EQ(kill(monitor, SIGKILL), 0);
+    // The next one answers the picker once it has started.
+    ASSERT_TRUE(WaitFor([&] {
+        PickedControl control;
+        std::string reason;
+        const QPoint at = m_program.centre(QStringLiteral("收费"));
+        return MonitorProcess() != monitor && m_hook.PickControl(at.x(), at.y(), control, reason);
+    }));
+    m_program.click(QStringLiteral("收费"));
+    ASSERT_TRUE(WaitFor([&] { return !m_log.received.empty(); }));
+    EXPECT_EQ(m_log.received[0].bindingNumber, 10101u);
+    EXPECT_EQ(m_log.received[0].amountText, "12.50");
 }
 
 struct PickCase {

@@ -218,6 +218,8 @@ private:
     bool restart()
     {
         std::unique_lock lock(m_mutex);
+        if (!m_stopping)
+            std::fprintf(stderr, "Tarvik: the desktop monitor ended; it is started again\n");
         while (!m_stopping) {
             end();
             m_changed.notify_all(); // a waiting pick gets no answer from the ended process

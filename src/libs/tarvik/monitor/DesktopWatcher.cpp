@@ -22,7 +22,7 @@ constexpr int kMaxNodes = 4000;
 constexpr guint kLookUpDelayMs = 30;
 // How often the places of the cached buttons are read again (a window moved).
 constexpr guint kTickMs = 1000;
-constexpr auto kLookUpWait = std::chrono::seconds(2);
+constexpr auto kLookUpWait = std::chrono::seconds(5);
 
 // The letter of a key binding as GTK ("<Alt>o") and Qt ("Alt+O") give it.
 unsigned long MnemonicOf(AtspiAccessible* button)
