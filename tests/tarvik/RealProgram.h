@@ -77,7 +77,7 @@ public:
         const QString pid = QString::number(m_process.processId());
         QString window;
         // Asked again and again rather than with --sync, which waits half a second between tries.
-        if (!WaitFor([&] {
+        if (!EventuallyHandlingEvents([&] {
                 window = Output({"xdotool", "search", "--onlyvisible", "--pid", pid}).section('\n', 0, 0);
                 return !window.isEmpty() || m_process.state() == QProcess::NotRunning;
             }) || window.isEmpty())
@@ -95,7 +95,7 @@ public:
     // What it printed once it ended.
     QString result()
     {
-        WaitFor([&] { return m_process.state() == QProcess::NotRunning; });
+        EventuallyHandlingEvents([&] { return m_process.state() == QProcess::NotRunning; });
         return QString::fromUtf8(m_process.readAllStandardOutput()).trimmed();
     }
 
@@ -126,7 +126,7 @@ protected:
         if (IsSkipped())
             return;
         m_settings.UseHook = true;
-        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_records, m_settings, m_bindings, m_readerOpened,
+        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_journal, *m_forwarder, m_settings, m_bindings, m_readerOpened,
                                                      nullptr, [](QWidget*, std::string_view, MessageIcon) {});
         m_dialog->AutoDeductOn = true;
         ASSERT_TRUE(m_monitor.loaded()) << m_monitor.loadError();
@@ -169,7 +169,7 @@ protected:
                    found.contains(std::string("push button ") + program.unbound);
         };
         // The program may show itself on the accessibility bus a little after its window.
-        const bool all = WaitFor([&] {
+        const bool all = EventuallyHandlingEvents([&] {
             found.clear();
             for (int y = kPickStep / 2; y < frame->height(); y += kPickStep) {
                 for (int x = kPickStep / 2; x < frame->width(); x += kPickStep) {
@@ -238,7 +238,7 @@ protected:
             return "the program showed no window";
         const QPoint corner = frame->topLeft();
         // Seen by the monitor before the press, as a person would see it before pressing.
-        if (!WaitFor([&] { return pickAt(corner + layout.box).locator.role == "text"; }))
+        if (!EventuallyHandlingEvents([&] { return pickAt(corner + layout.box).locator.role == "text"; }))
             return "the program's amount box is not on the accessibility bus";
         const int holdsBefore = m_events.count(CardEvent::CARD_EVT_HOLD);
         if (ChargeProgram::Xdotool(Keystrokes(program, activation, corner, layout, amount, bound)) != 0)
@@ -253,7 +253,7 @@ protected:
         }
         if (!printed.startsWith(amount))
             return "the program itself did not end with the amount: " + printed;
-        if (!WaitFor([&] { return m_dialog->isVisible(); }))
+        if (!EventuallyHandlingEvents([&] { return m_dialog->isVisible(); }))
             return "no dialog";
         const QString shown = m_dialog->amountBox()->text();
         m_dialog->reject();

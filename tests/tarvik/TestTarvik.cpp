@@ -108,14 +108,14 @@ TEST_F(TarvikTest, MonitorProcessThatDiesIsReplacedAndThisProcessGoesOn)
     ASSERT_GT(monitor, 0);
     ASSERT_EQ(kill(monitor, SIGKILL), 0);
     // The next one answers the picker once it has started.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(EventuallyHandlingEvents([&] {
         PickedControl control;
         std::string reason;
         const QPoint at = m_program.centre(QStringLiteral("收费"));
         return MonitorProcess() != monitor && m_hook.PickControl(at.x(), at.y(), control, reason);
     }));
     m_program.click(QStringLiteral("收费"));
-    ASSERT_TRUE(WaitFor([&] { return !m_log.received.empty(); }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return !m_log.received.empty(); }));
     EXPECT_EQ(m_log.received[0].bindingNumber, 10101u);
     EXPECT_EQ(m_log.received[0].amountText, "12.50");
 }
