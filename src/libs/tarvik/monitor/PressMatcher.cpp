@@ -76,7 +76,7 @@ void PressMatcher::onButtonPress(const InputEvent& event)
         return;
     const auto button = hit(*program);
     if (button != program->buttons.end())
-        m_pending = Pending{*button, event.window->window, 0};
+        m_pending = Pending{*button, program->busName, event.window->window, 0, event.time};
 }
 
 void PressMatcher::onButtonRelease(const InputEvent& event)
@@ -113,7 +113,7 @@ void PressMatcher::onKeyPress(const InputEvent& event)
         return activation ? !focused.empty() && b.key == focused : b.mnemonic == typed;
     });
     if (button != program->buttons.end())
-        m_pending = Pending{*button, event.window->window, event.detail};
+        m_pending = Pending{*button, program->busName, event.window->window, event.detail, event.time};
 }
 
 void PressMatcher::onKeyRelease(const InputEvent& event)
@@ -125,17 +125,21 @@ void PressMatcher::onKeyRelease(const InputEvent& event)
     report(pending, event.time);
 }
 
-// The amount is the box's text in force when the press ends: programs act on
-// a button at its release, so what the press makes the program do to the box
-// comes after it, while an amount typed just before the press, still on its
-// way over the bus when the press began, is counted.
+// The amount is the box's text when the program took in the press: programs
+// act on a button at its release, so what the press makes the program do to
+// the box comes after it, while an amount typed just before the press, still
+// on its way over the bus when the press began, is counted. What the program
+// announced before it answers is all there first.
 void PressMatcher::report(const Pending& pending, Clock::time_point time)
 {
     Press press;
     press.bindingNumber = pending.button.bindingNumber;
     press.window = pending.window;
-    if (!pending.button.box.empty())
-        press.amountText = m_journal.textAt(pending.button.box, time);
+    if (!pending.button.box.empty()) {
+        m_journal.catchUp(pending.busName, pending.button.key);
+        press.amountText =
+            m_journal.textAtPress(pending.button.box, pending.busName, pending.button.key, pending.pressed, time);
+    }
     m_report(press);
 }
 
