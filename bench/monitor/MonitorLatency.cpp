@@ -93,7 +93,7 @@ protected:
 
 TEST_P(MonitorLatency, ClickOnZenityToDialogShown)
 {
-    const ProgramCase zenity{"zenity --entry", {"zenity", "--entry", "--title=收费", "--text=金额"}, "OK", "Cancel", 2};
+    const ProgramCase zenity{"zenity --entry", {"zenity", "--entry", "--title=收费", "--text=金额"}, "OK", "Cancel", 2, "o"};
     const std::optional<Layout> layout = bind(zenity);
     ASSERT_TRUE(layout);
     m_dialog->installEventFilter(this);

@@ -20,7 +20,7 @@ namespace kavindo::test {
 constexpr int kDefaultLoops = 20;
 constexpr int kPickStep = 8; // pixels between the points tried when binding
 
-enum class Activation { Click, TabSpace, TabEnter };
+enum class Activation { Click, TabSpace, TabEnter, Mnemonic };
 
 struct ProgramCase {
     const char* name;
@@ -28,6 +28,7 @@ struct ProgramCase {
     const char* bound;   // the caption of the bound button
     const char* unbound; // another button of the program
     int tabs;            // Tab presses from the amount box to the bound button
+    const char* mnemonic; // the letter typed with Alt to press the bound button; none: it has none
 };
 
 // Where the controls sit relative to the program window's corner.
@@ -222,6 +223,9 @@ protected:
             for (int i = 0; i < program.tabs; ++i)
                 arguments << "key" << "Tab";
             arguments << "sleep" << "0.05" << "key" << (activation == Activation::TabSpace ? "space" : "Return");
+            break;
+        case Activation::Mnemonic:
+            arguments << "sleep" << "0.05" << "key" << QStringLiteral("alt+") + program.mnemonic;
             break;
         }
         return arguments;

@@ -320,8 +320,12 @@ std::optional<Control> DesktopWatcher::controlAt(int x, int y, std::string& reas
         reason = "the program shows no control at that point";
         return std::nullopt;
     }
-    // The program is being bound: its buttons are looked up again soon.
-    lookUpSoon(target->pid);
+    // The program is being bound, or its buttons are about to be pressed:
+    // looked up at once when they never were, else again soon.
+    if (m_cache.find(target->pid))
+        lookUpSoon(target->pid);
+    else
+        lookUp(target->pid);
     const int index = atspi::IndexInParent(node.get());
     return Control{static_cast<std::uint32_t>(index + 1), atspi::ShownText(node.get()), *locator};
 }

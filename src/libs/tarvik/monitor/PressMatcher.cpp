@@ -75,8 +75,12 @@ void PressMatcher::onButtonPress(const InputEvent& event)
     if (!program)
         return;
     const auto button = hit(*program);
-    if (button != program->buttons.end())
-        m_pending = Pending{*button, program->busName, event.window->window, 0, event.time};
+    if (button == program->buttons.end())
+        return;
+    // The program answers before it takes in the release, as a rule: what it
+    // announced until then came before the click did anything.
+    const std::uint64_t caughtUp = m_journal.catchUp(program->busName, button->key);
+    m_pending = Pending{*button, program->busName, event.window->window, 0, event.time, caughtUp};
 }
 
 void PressMatcher::onButtonRelease(const InputEvent& event)
@@ -138,7 +142,8 @@ void PressMatcher::report(const Pending& pending, Clock::time_point time)
     if (!pending.button.box.empty()) {
         m_journal.catchUp(pending.busName, pending.button.key);
         press.amountText =
-            m_journal.textAtPress(pending.button.box, pending.busName, pending.button.key, pending.pressed, time);
+            m_journal.textAtPress(pending.button.box, pending.busName, pending.button.key, pending.pressed,
+                                  pending.caughtUp, time);
     }
     m_report(press);
 }
