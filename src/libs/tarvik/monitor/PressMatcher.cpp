@@ -78,9 +78,11 @@ void PressMatcher::onButtonPress(const InputEvent& event)
     if (button == program->buttons.end())
         return;
     // The program answers before it takes in the release, as a rule: what it
-    // announced until then came before the click did anything.
-    const std::uint64_t caughtUp = m_journal.catchUp(program->busName, button->key);
-    m_pending = Pending{*button, program->busName, event.window->window, 0, event.time, caughtUp};
+    // announced until then, and the text it gives, came before the click did anything.
+    const EventJournal::Answer atPress = button->box.empty()
+                                             ? EventJournal::Answer{m_journal.catchUp(program->busName, button->key), {}}
+                                             : m_journal.askText(button->box);
+    m_pending = Pending{*button, program->busName, event.window->window, 0, event.time, atPress};
 }
 
 void PressMatcher::onButtonRelease(const InputEvent& event)
@@ -117,7 +119,7 @@ void PressMatcher::onKeyPress(const InputEvent& event)
         return activation ? !focused.empty() && b.key == focused : b.mnemonic == typed;
     });
     if (button != program->buttons.end())
-        m_pending = Pending{*button, program->busName, event.window->window, event.detail, event.time};
+        m_pending = Pending{*button, program->busName, event.window->window, event.detail, event.time, {}};
 }
 
 void PressMatcher::onKeyRelease(const InputEvent& event)
@@ -143,7 +145,7 @@ void PressMatcher::report(const Pending& pending, Clock::time_point time)
         m_journal.catchUp(pending.busName, pending.button.key);
         press.amountText =
             m_journal.textAtPress(pending.button.box, pending.busName, pending.button.key, pending.pressed,
-                                  pending.caughtUp, time);
+                                  pending.atPress, time);
     }
     m_report(press);
 }
