@@ -13,11 +13,19 @@ inline constexpr std::string_view kMsgCardLost = "挂失卡";                   
 inline constexpr std::string_view kMsgBadAmount = "扣款额不合法";                        // 33033
 inline constexpr std::string_view kMsgNotEnough = "余额不足";                            // 33034
 inline constexpr std::string_view kMsgOtherCard = "不是同一张卡";                        // 33035
-inline constexpr std::string_view kMsgNotRecorded = "数据入库失败，请检测网络";          // 33036
 inline constexpr std::string_view kMsgWriteFailed = "写数据不成功";                      // 33037
 inline constexpr std::string_view kMsgDeducted = "扣款成功";                             // 33038
 // Not in the table: the reader thread did not let the reader go in time.
 inline constexpr std::string_view kMsgReaderBusy = "发卡器忙，请稍后再试";
+// Not in the table: the card was debited and its record waits in the journal
+// for the database. Not a failure: the operator must not deduct again.
+inline constexpr std::string_view kMsgDeductedRecordWaiting =
+    "扣款成功。数据库暂时无法连接，扣款记录已保存在本机，连接恢复后自动入库";
+// Not in the table: of a charge split over both purses, the subsidy purse was
+// debited and the account purse refused its write. The amount box then holds
+// what is left, so that the next press debits only that.
+inline constexpr std::string_view kMsgPartlyDeducted = "补助钱包已扣款 {subsidy}，账户钱包写数据不成功；"
+                                                       "扣款金额已改为余下的 {rest}，再按扣款只扣余下的金额";
 // Not in the table: the journal cannot be written, so nothing is debited.
 inline constexpr std::string_view kMsgJournalUnwritable = "扣款日志无法写入，未扣款";
 

@@ -19,6 +19,9 @@ public:
     virtual void showMessage(std::string_view text, MessageIcon icon) = 0;
     // The values of the deduction have changed: show them in the controls.
     virtual void showValues() = 0;
+    // The amount to deduct has changed (what is left of a charge partly
+    // debited): show it in the amount box.
+    virtual void showAmount() = 0;
 };
 
 } // namespace kavindo

@@ -44,6 +44,13 @@ qint64 Number(const std::string& decimal)
     return QString::fromStdString(decimal).toLongLong();
 }
 
+void Substitute(std::string& text, std::string_view placeholder, const std::string& value)
+{
+    const std::size_t at = text.find(placeholder);
+    if (at != std::string::npos)
+        text.replace(at, placeholder.size(), value);
+}
+
 } // namespace
 
 std::int64_t CardAsn(const std::string& cardText)
@@ -174,24 +181,53 @@ int PurseDeduction::Deduct()
     QDateTime now = QDateTime::currentDateTime();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
 
-    bool done = false;
-    if (SubsidyBalance >= cents)
-        done = writePurse(WalletType::Subsidy, cents, now);
-    else if (AccountBalance >= cents)
-        done = writePurse(WalletType::Account, cents, now);
-    else
-        done = writePurse(WalletType::Subsidy, SubsidyBalance, now) &&
-               writePurse(WalletType::Account, cents - SubsidyBalance, now);
-    if (!done) {
-        // The balances shown are no longer the card's: no second debit from them.
-        ReadCard();
-        return 0;
+    // A write that succeeded is never undone by a record that has to wait:
+    // the journal holds the record until the database takes it.
+    bool waiting = false;
+    const auto debited = [&](PurseWrite write) {
+        waiting = waiting || write == PurseWrite::RecordWaiting;
+        return write == PurseWrite::Stored || write == PurseWrite::RecordWaiting;
+    };
+    if (SubsidyBalance >= cents || AccountBalance >= cents) {
+        const WalletType wallet = SubsidyBalance >= cents ? WalletType::Subsidy : WalletType::Account;
+        if (const PurseWrite write = writePurse(wallet, cents, now); !debited(write))
+            return fail(write);
+    } else {
+        const std::int32_t subsidy = SubsidyBalance;
+        if (const PurseWrite write = writePurse(WalletType::Subsidy, subsidy, now); !debited(write))
+            return fail(write);
+        if (!debited(writePurse(WalletType::Account, cents - subsidy, now)))
+            return finishPartly(subsidy, cents - subsidy);
     }
 
     RWD_Beep(kBuzzer);
     ReadCard();
-    m_view.showMessage(kMsgDeducted, MessageIcon::Information);
+    m_view.showMessage(waiting ? kMsgDeductedRecordWaiting : kMsgDeducted, MessageIcon::Information);
     return 1;
+}
+
+// Nothing was debited. The card is read again all the same: the balances shown
+// must be the card's before any second press.
+int PurseDeduction::fail(PurseWrite write)
+{
+    m_view.showMessage(write == PurseWrite::NoJournal ? kMsgJournalUnwritable : kMsgWriteFailed, MessageIcon::Error);
+    ReadCard();
+    return 0;
+}
+
+// The subsidy purse of a split was debited, the account purse refused: the
+// charge is paid in part. What is left becomes the amount, so that the next
+// press takes only that, from the card as it is now.
+int PurseDeduction::finishPartly(std::int32_t subsidyDebited, std::int32_t rest)
+{
+    ReadCard();
+    AmountText = CentsToYuanText(rest);
+    m_view.showAmount();
+    std::string text(kMsgPartlyDeducted);
+    Substitute(text, "{subsidy}", CentsToYuanText(subsidyDebited));
+    Substitute(text, "{rest}", AmountText);
+    m_view.showMessage(text, MessageIcon::Error);
+    return 0;
 }
 
 PurseIntent PurseDeduction::intentOf(WalletType wallet, std::int32_t amount, const QDateTime& opdt) const
@@ -215,13 +251,11 @@ PurseIntent PurseDeduction::intentOf(WalletType wallet, std::int32_t amount, con
     return intent;
 }
 
-bool PurseDeduction::writePurse(WalletType wallet, std::int32_t amount, const QDateTime& opdt)
+PurseDeduction::PurseWrite PurseDeduction::writePurse(WalletType wallet, std::int32_t amount, const QDateTime& opdt)
 {
     const std::optional<std::int64_t> id = m_journal.recordIntent(intentOf(wallet, amount, opdt));
-    if (!id) {
-        m_view.showMessage(kMsgJournalUnwritable, MessageIcon::Error);
-        return false;
-    }
+    if (!id)
+        return PurseWrite::NoJournal;
     const std::string time = opdt.toString(QString::fromLatin1(kTimeFormat)).toStdString();
     std::int32_t tac = 0;
     std::int32_t tradeNo = 0;
@@ -230,15 +264,10 @@ bool PurseDeduction::writePurse(WalletType wallet, std::int32_t amount, const QD
                                     : WriteAccountInfo(amount, CardText.c_str(), time.c_str(), &tac, &tradeNo, 0);
     if (result != 0) {
         m_journal.recordFailed(*id);
-        m_view.showMessage(kMsgWriteFailed, MessageIcon::Error);
-        return false;
+        return PurseWrite::Refused;
     }
     m_journal.recordWritten(*id, tac, tradeNo);
-    if (!m_records.forward(*id)) {
-        m_view.showMessage(kMsgNotRecorded, MessageIcon::Error);
-        return false;
-    }
-    return true;
+    return m_records.forward(*id) ? PurseWrite::Stored : PurseWrite::RecordWaiting;
 }
 
 // A write that the program did not see end: the purse's count tells whether

@@ -33,9 +33,12 @@ public:
     int ReadCard();
 
     // Debits AmountText from the card read before, subsidy purse first, and
-    // records every purse write. 1 when all of it was debited and recorded, 0
-    // otherwise (the reason shown; writes that succeeded stand, their records
-    // wait in the journal, and the card is read again before the next try).
+    // records every purse write. 1 when all of it was debited, whether its
+    // records are stored or wait in the journal for the database (the operator
+    // is told which); 0 otherwise (the reason shown, the card read again
+    // before the next try). Of a split whose account write was refused, the
+    // subsidy write stands and AmountText becomes what is left, so that the
+    // next press never debits that purse again for the same charge.
     int Deduct();
 
     // Empties what the dialog shows of the card before it pops up for a new
@@ -64,7 +67,17 @@ public:
     std::string AmountText;    // typed or copied from the charging program
 
 private:
-    bool writePurse(WalletType wallet, std::int32_t amount, const QDateTime& opdt);
+    // What became of one purse write of a deduction.
+    enum class PurseWrite {
+        NoJournal,     // the journal could not be written: the card was not touched
+        Refused,       // the card refused the write
+        Stored,        // debited, and its record is in the database
+        RecordWaiting, // debited; its record waits in the journal for the database
+    };
+
+    PurseWrite writePurse(WalletType wallet, std::int32_t amount, const QDateTime& opdt);
+    int fail(PurseWrite write);
+    int finishPartly(std::int32_t subsidyDebited, std::int32_t rest);
     PurseIntent intentOf(WalletType wallet, std::int32_t amount, const QDateTime& opdt) const;
     void settleUnknownOutcomes();
     void clearCard();

@@ -204,6 +204,11 @@ void DeductionDialog::showValues()
     m_number->setText(Text(m_deduction.HolderNumberText));
 }
 
+void DeductionDialog::showAmount()
+{
+    m_amount->setText(Text(m_deduction.AmountText));
+}
+
 void DeductionDialog::showWaitingRecords(const QString& text)
 {
     m_waiting->setText(text);

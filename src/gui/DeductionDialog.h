@@ -72,6 +72,7 @@ private:
     void hideAndRelease();
     void takeControls();
     void showValues() override;
+    void showAmount() override;
     void showMessage(std::string_view text, MessageIcon icon) override;
 
     CardEventSink& m_mainWindow;

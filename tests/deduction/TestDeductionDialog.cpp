@@ -248,29 +248,42 @@ TEST_P(DeductionDialogTest, CorrectedAmountSurvivesTheReadAndBadAmountsAreRefuse
     EXPECT_EQ(cardOnReader().subsidy, 100);
 }
 
-// The record of a debit cannot be stored: the card is read again at once, so
-// the operator sees what it holds and a second press debits from there, with
-// the right balance and count in its record, never from the balances before.
-TEST_P(DeductionDialogTest, FailedRecordReadsTheCardAgainBeforeTheNextPress)
+// The record of a debit cannot be stored at once: the debit is done all the
+// same. The dialog goes as after any deduction, with the reader released, and
+// says so without an error; the record waits in the journal.
+TEST_P(DeductionDialogTest, DebitWhoseRecordWaitsClosesTheDialogAsADeduction)
 {
     m_database->exec(QStringLiteral("ALTER TABLE Rec_Cust_Acc RENAME TO Rec_Cust_Acc_Away"));
     place(Card());
     press(10101, "5.00");
     click("读卡(&R)");
     click("扣款(&O)");
-    EXPECT_EQ(m_shown, (std::vector<Message>{{std::string(kMsgNotRecorded), MessageIcon::Error}}));
-    EXPECT_TRUE(m_dialog->isVisible());
-    EXPECT_EQ(field(1), QStringLiteral("8.00"));
+    EXPECT_EQ(m_shown, (std::vector<Message>{{std::string(kMsgDeductedRecordWaiting), MessageIcon::Information}}));
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_events.count(CardEvent::CARD_EVT_RELEASE), 1);
     EXPECT_EQ(cardOnReader().account, 500);
     EXPECT_EQ(m_journal->waitingCount(), 1u);
 
     m_database->exec(QStringLiteral("ALTER TABLE Rec_Cust_Acc_Away RENAME TO Rec_Cust_Acc"));
-    m_shown.clear();
-    click("扣款(&O)");
-    EXPECT_EQ(m_shown, (std::vector<Message>{{std::string(kMsgDeducted), MessageIcon::Information}}));
-    EXPECT_EQ(cardOnReader().account, 0);
     EXPECT_EQ(m_forwarder->forwardWaiting(), 1u);
-    EXPECT_EQ(records(), (std::vector<StoredRecord>{{0, 500, 500, 5}, {0, 0, 500, 6}}));
+    EXPECT_EQ(records(), (std::vector<StoredRecord>{{0, 500, 500, 5}}));
+}
+
+// A split paid in part stays open with the rest in the amount box.
+TEST_P(DeductionDialogTest, SplitPaidInPartShowsTheRestAsTheAmount)
+{
+    trelmo::SimCard card = Card();
+    card.account = 800;
+    place(card);
+    press(10101, "10.00");
+    click("读卡(&R)");
+    card.account = 600; // spent elsewhere since the read
+    place(card);
+    click("扣款(&O)");
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_EQ(field(0), QStringLiteral("7.00"));
+    EXPECT_EQ(field(1), QStringLiteral("6.00"));
+    EXPECT_EQ(m_events.count(CardEvent::CARD_EVT_RELEASE), 0);
 }
 
 TEST_P(DeductionDialogTest, FailedDeductionKeepsTheDialogOpen)

@@ -210,7 +210,10 @@ TEST_P(DeductionTest, RefusedWriteStopsWithoutARecord)
     EXPECT_TRUE(records().empty());
 }
 
-TEST_P(DeductionTest, SplitKeepsTheSubsidyWriteWhenTheAccountWriteFails)
+// The subsidy purse of a split is debited, then the account purse refuses:
+// the subsidy write stands, and what is left of the charge becomes the amount,
+// so that the next press takes only the rest and never the subsidy part again.
+TEST_P(DeductionTest, SplitWhoseAccountWriteIsRefusedLeavesOnlyTheRestToDeduct)
 {
     trelmo::SimCard card = Card();
     card.account = 800;
@@ -220,13 +223,30 @@ TEST_P(DeductionTest, SplitKeepsTheSubsidyWriteWhenTheAccountWriteFails)
     place(card);
     m_deduction->AmountText = "10.00";
     EXPECT_EQ(m_deduction->Deduct(), 0);
-    EXPECT_EQ(messages(), (std::vector<Message>{{std::string(kMsgWriteFailed), MessageIcon::Error}}));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].second, MessageIcon::Error);
+    EXPECT_NE(messages()[0].first.find("3.00"), std::string::npos) << messages()[0].first;
+    EXPECT_NE(messages()[0].first.find("7.00"), std::string::npos) << messages()[0].first;
+    EXPECT_EQ(m_deduction->AmountText, "7.00");
+    EXPECT_EQ(m_view.amountShown, 1);
     EXPECT_EQ(cardOnReader().subsidy, 0);
     EXPECT_EQ(cardOnReader().account, 600);
     EXPECT_EQ(records(), (std::vector<StoredRecord>{{1, 0, 300, 2}}));
     // The card is read again at once: no later press starts from the old balances.
     EXPECT_EQ(m_deduction->SubsidyBalance, 0);
     EXPECT_EQ(m_deduction->AccountBalance, 600);
+
+    // Topped up meanwhile: the next press takes the rest from the account only.
+    trelmo::SimCard toppedUp = cardOnReader();
+    toppedUp.account = 900;
+    place(toppedUp);
+    ASSERT_EQ(m_deduction->ReadCard(), 1);
+    m_view.messages.clear();
+    EXPECT_EQ(m_deduction->Deduct(), 1);
+    EXPECT_EQ(messages(), (std::vector<Message>{kSuccess}));
+    EXPECT_EQ(cardOnReader().subsidy, 0);
+    EXPECT_EQ(cardOnReader().account, 200);
+    EXPECT_EQ(records(), (std::vector<StoredRecord>{{1, 0, 300, 2}, {0, 200, 700, 5}}));
 }
 
 TEST_P(DeductionTest, UnconnectedDatabaseIsConnectedForTheRecord)
@@ -239,29 +259,53 @@ TEST_P(DeductionTest, UnconnectedDatabaseIsConnectedForTheRecord)
     EXPECT_EQ(records().size(), 1u);
 }
 
-TEST_P(DeductionTest, UnreachableDatabaseAfterTheDebitIsReported)
+// The card was debited: a record that has to wait in the journal is no
+// failure, and the operator is told so without an error.
+const Message kDeductedRecordWaiting{std::string(kMsgDeductedRecordWaiting), MessageIcon::Information};
+
+TEST_P(DeductionTest, UnreachableDatabaseAfterTheDebitIsADeductionWhoseRecordWaits)
 {
     m_connection = std::make_unique<IdentityConnection>(m_tip);
     useConnection();
     WriteSetting(kSectionAutoInput, "DBServerName", "");
     place(Card());
-    ASSERT_EQ(readAndDeduct("5"), 0);
-    EXPECT_EQ(messages(), (std::vector<Message>{{std::string(kMsgNotRecorded), MessageIcon::Error}}));
+    ASSERT_EQ(readAndDeduct("5"), 1);
+    EXPECT_EQ(messages(), (std::vector<Message>{kDeductedRecordWaiting}));
     EXPECT_EQ(cardOnReader().account, 500) << "the card write stands";
+    EXPECT_EQ(m_journal->waitingCount(), 1u);
 }
 
 TEST_P(DeductionTest, FailedInsertIsRolledBackAndLogged)
 {
     m_database->exec(QStringLiteral("DROP TABLE Rec_Cust_Acc"));
     place(Card());
-    ASSERT_EQ(readAndDeduct("5"), 0);
-    EXPECT_EQ(messages(), (std::vector<Message>{{std::string(kMsgNotRecorded), MessageIcon::Error}}));
+    ASSERT_EQ(readAndDeduct("5"), 1);
+    EXPECT_EQ(messages(), (std::vector<Message>{kDeductedRecordWaiting}));
     EXPECT_NE(logText().find("|100|"), std::string::npos) << logText();
     // The connection is usable again at once: nothing was left open.
     EXPECT_TRUE(m_connection->DBConnected());
     QSqlQuery query(m_connection->database());
     EXPECT_TRUE(query.exec(QStringLiteral("SELECT name FROM base_customers WHERE customerid = 1001")));
     EXPECT_TRUE(query.next());
+}
+
+// Both purses of a split are written even when the first record has to wait:
+// stopping between them would leave the charge half paid.
+TEST_P(DeductionTest, SplitWhoseRecordsWaitDebitsBothPursesOnce)
+{
+    m_database->exec(QStringLiteral("ALTER TABLE Rec_Cust_Acc RENAME TO Rec_Cust_Acc_Away"));
+    trelmo::SimCard card = Card();
+    card.account = 1000;
+    place(card);
+    ASSERT_EQ(readAndDeduct("12.00"), 1);
+    EXPECT_EQ(messages(), (std::vector<Message>{kDeductedRecordWaiting}));
+    EXPECT_EQ(cardOnReader().subsidy, 0);
+    EXPECT_EQ(cardOnReader().account, 100);
+    EXPECT_EQ(m_journal->waitingCount(), 2u);
+
+    m_database->exec(QStringLiteral("ALTER TABLE Rec_Cust_Acc_Away RENAME TO Rec_Cust_Acc"));
+    EXPECT_EQ(m_forwarder->forwardWaiting(), 2u);
+    EXPECT_EQ(records(), (std::vector<StoredRecord>{{1, 0, 300, 2}, {0, 100, 900, 5}}));
 }
 
 TEST_P(DeductionTest, ReaderToolShowsThePursesAfterADeduction)

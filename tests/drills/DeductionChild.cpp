@@ -24,6 +24,7 @@ class PrintingView : public kavindo::DeductionView {
 public:
     void showMessage(std::string_view text, kavindo::MessageIcon) override { std::cout << text << std::endl; }
     void showValues() override {}
+    void showAmount() override {}
 };
 
 } // namespace

@@ -140,8 +140,9 @@ TEST_F(DeductionDrill, ServerStoppedBetweenTheCardWriteAndTheInsertGetsTheRowOnc
     ASSERT_EQ(m_deduction->ReadCard(), 1);
     stopServer();
 
-    EXPECT_EQ(readAndDeduct("5"), 0);
-    EXPECT_EQ(m_messages.messages, (std::vector<Message>{{std::string(kMsgNotRecorded), MessageIcon::Error}}));
+    EXPECT_EQ(readAndDeduct("5"), 1) << "the card was debited: a deduction, whatever the database does";
+    EXPECT_EQ(m_messages.messages,
+              (std::vector<Message>{{std::string(kMsgDeductedRecordWaiting), MessageIcon::Information}}));
     EXPECT_EQ(cardOnReader().account, 300);
     EXPECT_EQ(m_controller->status().waitingText(), "待入库记录：1");
     EXPECT_EQ(m_deduction->AccountBalance, 300) << "the card is read again: a second press starts from 3.00";
@@ -184,8 +185,9 @@ TEST_F(DeductionDrill, SplitWhoseSecondRowIsRefusedEndsWithBothRowsOnce)
     trelmo::SaveCard(m_stateDir.path(), Card());
     startWorkstation();
 
-    EXPECT_EQ(readAndDeduct("10.00"), 0);
-    EXPECT_EQ(m_messages.messages, (std::vector<Message>{{std::string(kMsgNotRecorded), MessageIcon::Error}}));
+    EXPECT_EQ(readAndDeduct("10.00"), 1);
+    EXPECT_EQ(m_messages.messages,
+              (std::vector<Message>{{std::string(kMsgDeductedRecordWaiting), MessageIcon::Information}}));
     EXPECT_EQ(rows(), "1|300|1");
     EXPECT_EQ(m_controller->status().waitingRecords(), 1u);
 
