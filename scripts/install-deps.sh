@@ -39,6 +39,9 @@ packages=(
   # button presses from XInput2; its tests: a session bus and clicks with xdotool,
   # and real programs nobody here wrote to watch: zenity and yad (GTK 3), kdialog (Qt 5)
   libatspi2.0-dev libxi-dev at-spi2-core dbus xdotool zenity yad kdialog
+  # the log-in tests ping the dialog's window from outside, as a window manager
+  # does, to see that it answers while the staff database does not
+  python3-xlib
   # the Debian packages: building and checking them, and what they need at run
   # time beyond the above when the package test installs them
   debhelper dpkg-dev fakeroot lintian adduser
