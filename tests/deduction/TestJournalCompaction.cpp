@@ -71,17 +71,6 @@ std::vector<std::int64_t> Ids(const std::vector<JournalRecord>& records)
     return ids;
 }
 
-std::int64_t HighestId(const fs::path& journal)
-{
-    std::int64_t highest = 0;
-    for (const auto& [id, count] : IntentCounts(journal))
-        highest = std::max(highest, id);
-    for (const fs::path& file : ArchiveFiles(journal))
-        for (const auto& [id, count] : IntentCounts(file))
-            highest = std::max(highest, id);
-    return highest;
-}
-
 std::string ArchiveProblems(const fs::path& journal)
 {
     std::string problems;
@@ -293,8 +282,13 @@ TEST_P(KilledCompactionTest, NextStartHasEveryRecordOnceInItsPlace)
         placement.waiting.insert(7);
     }
 
-    const pid_t child = Spawn({KAVINDO_JOURNAL_CHILD, m_path.string(), std::to_string(static_cast<int>(step)),
-                               moment == Moment::Debiting ? "run" : "start"});
+    const fs::path begun = m_dir.path() / "begun";
+    std::vector<std::string> args{KAVINDO_JOURNAL_CHILD, m_path.string(), std::to_string(static_cast<int>(step))};
+    if (moment == Moment::Debiting)
+        args.insert(args.end(), {"run", begun.string()});
+    else
+        args.push_back("start");
+    const pid_t child = Spawn(args);
     ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -304,15 +298,18 @@ TEST_P(KilledCompactionTest, NextStartHasEveryRecordOnceInItsPlace)
     if (moment != Moment::DamagedStart) {
         EXPECT_TRUE(restarted.problem().empty()) << restarted.problem();
     }
-    const std::int64_t highest = HighestId(m_path);
+    std::int64_t highest = 7;
     if (moment == Moment::Debiting) {
+        const std::vector<std::string> debits = Lines(begun);
+        ASSERT_FALSE(debits.empty());
+        highest = std::stoll(debits.back());
         ASSERT_GT(highest, 10) << "the journal passed its size";
         for (std::int64_t id = 1; id < highest; ++id)
             if (id % 3 == 0)
                 placement.waiting.insert(id);
             else
                 placement.finished[id] = kMarch;
-        // The last debit was anywhere between its intent and its row when the rewrite began.
+        // The last debit begun was anywhere between its intent and its row when the rewrite began.
         if (IntentCounts(m_path).contains(highest))
             placement.waiting.insert(highest);
         else
