@@ -26,14 +26,23 @@ constexpr const char* kTimeFormat = "yyyy-MM-ddTHH:mm:ss";
 constexpr std::string_view kLogDamaged = "扣款日志已损坏，已另存：";
 constexpr std::string_view kLogUnwritable = "扣款日志无法写入：";
 
+// CRC-32 (IEEE), a byte at a time from a table: every start checks each line of the journal.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t byte = 0; byte < 256; ++byte) {
+        std::uint32_t crc = byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        table[byte] = crc;
+    }
+    return table;
+}();
+
 std::uint32_t Crc32(std::string_view bytes)
 {
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= static_cast<unsigned char>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (const char byte : bytes)
+        crc = (crc >> 8) ^ kCrcTable[(crc ^ static_cast<unsigned char>(byte)) & 0xFFu];
     return ~crc;
 }
 
@@ -49,9 +58,28 @@ std::string TimeText(const QDateTime& time)
     return time.toString(QString::fromLatin1(kTimeFormat)).toStdString();
 }
 
-QDateTime ParseTime(const std::string& text)
+// The digits of TimeText's "yyyy-MM-ddTHH:mm:ss", read by hand: a general
+// parse of two times per record was most of a start's cost. Anything else is
+// no time, as it would be for that parse.
+QDateTime ParseTime(std::string_view text)
 {
-    return QDateTime::fromString(QString::fromStdString(text), QString::fromLatin1(kTimeFormat));
+    constexpr std::string_view kShape = "0000-00-00T00:00:00";
+    if (text.size() != kShape.size())
+        return {};
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (kShape[i] == '0' ? text[i] < '0' || text[i] > '9' : text[i] != kShape[i])
+            return {};
+    const auto number = [text](std::size_t at, std::size_t digits) {
+        int value = 0;
+        for (std::size_t i = at; i < at + digits; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
 }
 
 std::int64_t Number(const std::map<std::string, std::string>& fields, const std::string& key)
@@ -699,7 +727,9 @@ std::vector<JournalRecord> DeductionJournal::waiting() const
 
 std::size_t DeductionJournal::waitingCount() const
 {
-    return waiting().size();
+    const std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(
+        std::count_if(m_records.begin(), m_records.end(), [](const auto& entry) { return entry.second.waiting(); }));
 }
 
 std::optional<JournalRecord> DeductionJournal::find(std::int64_t id) const
@@ -742,16 +772,16 @@ void DeductionJournal::setWaitingListener(std::function<void(std::size_t)> liste
     notifyWaiting();
 }
 
+// The count goes over every record: it is made only for a listener.
 void DeductionJournal::notifyWaiting()
 {
-    const std::size_t count = waitingCount();
     std::function<void(std::size_t)> listener;
     {
         const std::lock_guard lock(m_mutex);
         listener = m_listener;
     }
     if (listener)
-        listener(count);
+        listener(waitingCount());
 }
 
 } // namespace kavindo
