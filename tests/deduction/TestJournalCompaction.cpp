@@ -249,6 +249,20 @@ const char* StepName(CompactionStep step)
     return "";
 }
 
+} // namespace
+
+// The drill's table printed by the names of its steps.
+namespace kavindo {
+
+void PrintTo(CompactionStep step, std::ostream* out)
+{
+    *out << StepName(step);
+}
+
+} // namespace kavindo
+
+namespace {
+
 // When the rewrite runs: at the start on a sound journal, at the start on a
 // damaged one (whose last entry, the seventh's "stored", was cut off), or
 // past the size while debiting.
@@ -262,6 +276,11 @@ const char* MomentName(Moment moment)
     case Moment::Debiting: return "Debiting";
     }
     return "";
+}
+
+void PrintTo(Moment moment, std::ostream* out)
+{
+    *out << MomentName(moment);
 }
 
 class KilledCompactionTest : public CompactionTest,
