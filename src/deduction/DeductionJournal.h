@@ -27,17 +27,18 @@ enum class CompactionStep {
 
 // When the journal is rewritten without its finished records, and who hears of each step.
 struct JournalCompaction {
-    // A file of 1 MiB (some 1 700 debits of three entries) is read in a
-    // few milliseconds at start, and its rewrite, copying only what waits,
-    // comes seldom enough that the archive's month file read beside it does
-    // not weigh on the window thread.
+    // A file of 1 MiB (some 1 700 debits of three entries) is read in a few
+    // milliseconds at start, and a rewrite once in so many debits keeps rare
+    // the read of the month's archive file that comes with it (to leave out
+    // what the archive holds already) on the thread whose entry passed the size.
     std::uintmax_t size = 1024 * 1024;
     // Called after each step of a rewrite, under the journal's lock.
     std::function<void(CompactionStep)> stepDone;
 };
 
-// The workstation's journal of purse writes: an append-only file, readable by
-// its owner only, that holds every debit until its row is in the database.
+// The workstation's journal of purse writes: a file written by appending,
+// readable by its owner only, that holds every debit until its row is in the
+// database.
 // Each entry is one line of tab-separated fields ending in the CRC-32 of the
 // line before it, and reaches the disk (fsync) before the call returns:
 //
