@@ -2,6 +2,7 @@
 
 #include "deduction/JournalRecord.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,8 +14,31 @@
 
 namespace kavindo {
 
-// The workstation's journal of purse writes: an append-only file, readable by
-// its owner only, that holds every debit until its row is in the database.
+// The moments of a rewrite of the journal, in their order: a drill ends the
+// program at each.
+enum class CompactionStep {
+    ArchiveAppended,  // the finished records' entries are in the archive, on disk
+    NewFileBegun,     // the new file holds its first line only
+    NewFileWritten,   // the new file holds every waiting record's entries
+    NewFileSynced,    // ... on disk
+    Renamed,          // the new file is the journal
+    FolderSynced,     // ... on disk
+};
+
+// When the journal is rewritten without its finished records, and who hears of each step.
+struct JournalCompaction {
+    // A file of 1 MiB (some 1 700 debits of three entries) is read in a few
+    // milliseconds at start, and a rewrite once in so many debits keeps rare
+    // the read of the month's archive file that comes with it (to leave out
+    // what the archive holds already) on the thread whose entry passed the size.
+    std::uintmax_t size = 1024 * 1024;
+    // Called after each step of a rewrite, under the journal's lock.
+    std::function<void(CompactionStep)> stepDone;
+};
+
+// The workstation's journal of purse writes: a file written by appending,
+// readable by its owner only, that holds every debit until its row is in the
+// database.
 // Each entry is one line of tab-separated fields ending in the CRC-32 of the
 // line before it, and reaches the disk (fsync) before the call returns:
 //
@@ -24,18 +48,28 @@ namespace kavindo {
 //   resolved ID TIME written=0|1 count=   an unknown outcome, settled by the card's counter
 //   deferred ID TIME why=        an insert failed
 //   stored   ID TIME             the row is in the database
+//   compacted ID TIME            ids up to ID have been given (first line of a rewritten file)
+//
+// Finished records (stored, or never written) leave the file: at start and
+// whenever the file passes a size, their entries are appended to an archive
+// beside it, one file per month, and the journal is rewritten atomically with
+// the entries of the waiting records only.
 //
 // A file with a damaged entry (a cut-off last line, a wrong checksum) is never
-// written again: it is renamed beside itself with ".damaged-TIME" and a fresh
-// file takes the complete entries of the writes still waiting. Calls may come
-// from several threads.
+// written again: it is kept beside itself as ".damaged-TIME" and a fresh file
+// takes the complete entries of the writes still waiting. Calls may come from
+// several threads.
 class DeductionJournal {
 public:
     // The journal of this workstation in the program's data folder.
     static std::filesystem::path DefaultPath();
+    // The archive file of the finished records of a month (the month of the
+    // deduction: the intent's opdt).
+    static std::filesystem::path ArchivePath(const std::filesystem::path& journal, const QDate& month);
 
-    // Reads the file (when there is one) and opens it for new entries.
-    explicit DeductionJournal(std::filesystem::path path);
+    // Reads the file (when there is one), opens it for new entries and
+    // compacts it when it holds finished records.
+    explicit DeductionJournal(std::filesystem::path path, JournalCompaction compaction = {});
     DeductionJournal(const DeductionJournal&) = delete;
     DeductionJournal& operator=(const DeductionJournal&) = delete;
 
@@ -57,6 +91,7 @@ public:
     // The writes waiting, oldest first.
     std::vector<JournalRecord> waiting() const;
     std::size_t waitingCount() const;
+    // A record of the journal; a finished one leaves it at the next compaction.
     std::optional<JournalRecord> find(std::int64_t id) const;
     // Writes of the card with this serial whose outcome is not known.
     std::vector<JournalRecord> unknownOutcomes(const std::string& serial) const;
@@ -80,16 +115,27 @@ private:
 
     bool append(const std::string& kind, std::int64_t id, const Fields& fields);
     bool appendLine(const std::string& line);
+    JournalRecord* known(std::int64_t id);
     void load();
-    void startFresh();
+    void setAside();
+    bool archiveFinished();
+    bool rewrite();
+    void compact();
+    void compactWhenLarge();
+    void stepDone(CompactionStep step) const;
     void notifyWaiting();
 
     std::filesystem::path m_path;
+    JournalCompaction m_compaction;
     std::string m_problem;
     mutable std::mutex m_mutex;
     int m_fd = -1;
+    std::uintmax_t m_size = 0; // of the file in use
+    std::uintmax_t m_compactAt = 0;
     std::int64_t m_nextId = 1;
     std::map<std::int64_t, JournalRecord> m_records;
+    // Each record's entries as they stand in the file, for the rewrite and the archive.
+    std::map<std::int64_t, std::string> m_lines;
     std::set<std::int64_t> m_claimed;
     std::function<void(std::size_t)> m_listener;
 };

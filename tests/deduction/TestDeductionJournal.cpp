@@ -1,6 +1,7 @@
 // The journal of purse writes on its own: what survives a restart, and what a
 // damaged file costs (nothing that was complete).
 #include "deduction/DeductionJournal.h"
+#include "deduction/JournalIntent.h"
 #include "deduction/JournalReport.h"
 #include "support/TestEnvironment.h"
 
@@ -12,22 +13,6 @@ using namespace kavindo;
 using namespace kavindo::test;
 
 namespace {
-
-PurseIntent Intent(std::int32_t amount, std::int64_t card)
-{
-    PurseIntent intent;
-    intent.serial = "00C0FFEE";
-    intent.walletType = WalletType::Account;
-    intent.amount = amount;
-    intent.opdt = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30));
-    intent.countRead = 4;
-    intent.balanceRead = 1000;
-    intent.termId = 12;
-    intent.customerId = 1001;
-    intent.cardNo = card;
-    intent.cardAsn = -81985529216486895;
-    return intent;
-}
 
 std::vector<std::int64_t> Ids(const std::vector<JournalRecord>& records)
 {
