@@ -5,6 +5,7 @@
 #include "core/ServiceStatus.h"
 #include "lookup/DatabaseErrorLog.h"
 #include "lookup/DatabaseAccess.h"
+#include "lookup/OdbcAttributeFilter.h"
 #include "lookup/OdbcConnectionString.h"
 #include "lookup/OdbcDiagnostics.h"
 
@@ -59,6 +60,12 @@ bool IdentityConnection::ConnectDatabase()
         // DBConnecting stays set: reconnect events try nothing until another
         // caller makes the next attempt with, perhaps, corrected settings.
         m_lastError = "DBServerName, Database, DBUSER and DBPWD must all be set";
+        reportState(false);
+        m_tip.showTip(kTipConnectFailed);
+        return false;
+    }
+    if (DriverIsPath(settings.driver)) {
+        m_lastError = "DBDriver names a file; a driver is named as registered in odbcinst.ini";
         reportState(false);
         m_tip.showTip(kTipConnectFailed);
         return false;
@@ -147,7 +154,7 @@ bool IdentityConnection::fail(const QSqlError& error, std::string_view password)
 void IdentityConnection::reportState(bool reachable)
 {
     if (m_status)
-        m_status->report(Service::Database, reachable);
+        m_status->report(Service::Database, reachable, m_lastError);
 }
 
 } // namespace kavindo
