@@ -101,8 +101,10 @@ void IdentityConnection::OnReconnectEvent()
         ConnectDatabase();
 }
 
-void IdentityConnection::ConnectionLost()
+void IdentityConnection::ConnectionLost(std::string_view why)
 {
+    if (!why.empty())
+        m_lastError = why;
     Close();
     m_dbConnected = false;
     reportState(false);
