@@ -118,7 +118,7 @@ void IdentityLookup::giveUp(const std::shared_ptr<LookupWorker>& stuck, Service 
                             const Settings& settings)
 {
     WriteLog(logText, kLogConnection);
-    m_status->report(service, false);
+    m_status->report(service, false, logText);
     replace(stuck, settings);
 }
 

@@ -9,6 +9,7 @@
 #include "core/LoadSettings.h"
 #include "core/SettingsFile.h"
 #include "deduction/DeductionJournal.h"
+#include "lookup/OdbcAttributeFilter.h"
 #include "lookup/WebServiceLibrary.h"
 
 namespace kavindo {
@@ -64,7 +65,10 @@ std::vector<std::string> ScanController::loadSettings()
     if (m_settings.UseHook)
         LoadBindingLocators(file, m_locators);
     passBindingsToMonitor();
-    return SettingsFileNotices(file);
+    std::vector<std::string> notices = SettingsFileNotices(file);
+    for (const RefusedAttribute& refused : RefusedConnectionSettings())
+        notices.push_back(RefusalNotice(refused));
+    return notices;
 }
 
 // The library copies what it is given: it sees the bindings as they were at
@@ -184,6 +188,8 @@ void ScanController::shutdown()
 
 void ScanController::handleCardEvent(int code, CardHolder& holder, const std::string* notice)
 {
+    if (code == static_cast<int>(CardEvent::CARD_EVT_READ))
+        m_lastCard = ServiceStatus::Clock::now();
     CardEventHandler(m_settings, holder, m_view, *this).handle(code, notice);
 }
 

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,11 +68,14 @@ public:
     ServiceStatus& status() { return *m_status; }
     // Where the deduction dialog sends its card events.
     CardEventSink& dialogEvents();
+    // When the last new card was read (for a monitor; nothing of its holder).
+    std::optional<ServiceStatus::Clock::time_point> lastCard() const { return m_lastCard; }
     // Whether the reader is open, as every later reader thread keeps it.
     std::shared_ptr<const std::atomic<bool>> readerOpened() { return m_reader.params().ReaderOpened; }
 
     // Reads the settings file; the monitor gets the bindings read. Returns what
-    // is wrong with the file (SettingsFileNotices), for the start-up to report.
+    // is wrong with the file (SettingsFileNotices) and the connection settings
+    // left out (OdbcAttributeFilter.h), for the start-up to report.
     std::vector<std::string> loadSettings();
     // Connects to the identity database in the background when the settings
     // look cards up there, and sends the records that wait in the journal,
@@ -133,6 +137,7 @@ private:
     // Automatic deduction is on. Only the window's thread switches it, so a
     // flag does what a waitable event would.
     bool m_deductRunning = false;
+    std::optional<ServiceStatus::Clock::time_point> m_lastCard;
 };
 
 } // namespace kavindo

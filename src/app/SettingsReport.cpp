@@ -6,6 +6,7 @@
 #include "core/SettingsFile.h"
 #include "core/SiteKeys.h"
 #include "common/Utf8.h"
+#include "lookup/OdbcAttributeFilter.h"
 #include "lookup/OdbcConnectionString.h"
 
 #include <sstream>
@@ -72,16 +73,30 @@ std::string ColourText(Colour c)
 
 class Report {
 public:
+    explicit Report(SettingsReportData& data)
+        : m_data(data)
+    {
+    }
     void add(std::string_view section, std::string_view key, const std::string& value)
     {
-        m_text << section << '.' << key << " = " << value << '\n';
+        m_data.entries.push_back({std::string(section), std::string(key), value});
     }
-    void line(const std::string& text) { m_text << text << '\n'; }
-    std::string text() const { return m_text.str(); }
 
 private:
-    std::ostringstream m_text;
+    SettingsReportData& m_data;
 };
+
+std::string FileState(const IniDocument& file)
+{
+    switch (file.state()) {
+    case IniFileState::Missing:
+        return "missing";
+    case IniFileState::Readable:
+        return "readable";
+    default:
+        return "unusable";
+    }
+}
 
 void AddAutoInput(Report& r, const Settings& s)
 {
@@ -172,26 +187,46 @@ void AddBindings(Report& r, const ButtonBindings& bindings)
 
 } // namespace
 
-std::string SettingsReport()
+SettingsReportData ReadSettingsReport()
 {
     const IniDocument file = LoadSettingsFile();
     Settings settings;
     ButtonBindings bindings{};
-    std::vector<std::string> warnings;
-    LoadSettings(file, settings, bindings, &warnings);
+    SettingsReportData data;
+    LoadSettings(file, settings, bindings, &data.warnings);
+    data.path = file.path().string();
+    data.state = FileState(file);
+    data.statusLine = FileStatusLine(file);
+    data.problems = FileWarnings(file);
+    data.refused = RefusedConnectionSettings();
 
-    Report r;
-    r.line(FileStatusLine(file));
-    for (const std::string& warning : FileWarnings(file))
-        r.line(warning);
-    for (const std::string& warning : warnings)
-        r.line("warning: " + warning);
+    Report r(data);
     AddAutoInput(r, settings);
     r.add(kSectionSysMode, "FirstRwd", std::to_string(settings.FirstRwd));
     r.add(kSectionSysMode, "CompType", std::to_string(settings.CompType));
     AddColours(r, settings);
     AddBindings(r, bindings);
-    return r.text();
+    return data;
+}
+
+std::string SettingsReportText(const SettingsReportData& data)
+{
+    std::ostringstream text;
+    text << data.statusLine << '\n';
+    for (const std::string& problem : data.problems)
+        text << problem << '\n';
+    for (const std::string& warning : data.warnings)
+        text << "warning: " << warning << '\n';
+    for (const RefusedAttribute& refused : data.refused)
+        text << "refused: " << RefusalCheckLine(refused) << '\n';
+    for (const SettingsReportData::Entry& e : data.entries)
+        text << e.section << '.' << e.key << " = " << e.value << '\n';
+    return text.str();
+}
+
+std::string SettingsReport()
+{
+    return SettingsReportText(ReadSettingsReport());
 }
 
 bool SettingsFileUnusable()

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -105,7 +106,32 @@ std::string OneLine(std::string_view text)
     return line;
 }
 
+std::mutex& ForwardingMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+LogForwarding& Forwarding()
+{
+    static LogForwarding forwarding;
+    return forwarding;
+}
+
+void Forward(std::string_view line, int code)
+{
+    const std::lock_guard lock(ForwardingMutex());
+    if (Forwarding())
+        Forwarding()(line, code);
+}
+
 } // namespace
+
+void SetLogForwarding(LogForwarding forwarding)
+{
+    const std::lock_guard lock(ForwardingMutex());
+    Forwarding() = std::move(forwarding);
+}
 
 int WriteLog(std::string_view text, int code)
 {
@@ -114,6 +140,8 @@ int WriteLog(std::string_view text, int code)
 
 int WriteLog(std::string_view text, int code, Clock::time_point now)
 {
+    const std::string line = OneLine(text);
+    Forward(line, code);
     const fs::path log = fs::path(DataDirectory()) / kLogDirectory / kLogFileName;
     const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -124,7 +152,7 @@ int WriteLog(std::string_view text, int code, Clock::time_point now)
     record += '|';
     record += std::to_string(code);
     record += '|';
-    record += OneLine(text);
+    record += line;
     record += "\r\n";
     (void)WriteAll(fd, record);
     ::close(fd);

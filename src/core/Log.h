@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace kavindo {
@@ -35,6 +36,13 @@ int WriteLog(std::string_view text, int code);
 
 // As above at a given moment, which stamps the record and the rotated copy.
 int WriteLog(std::string_view text, int code, std::chrono::system_clock::time_point now);
+
+// Where each record goes besides the log file (the system journal): the
+// record's text as the log file holds it, on one line, and its code. Called on
+// the writing thread for every record, also when the log file cannot be
+// opened; empty stops it. Set it before threads log, or between their records.
+using LogForwarding = std::function<void(std::string_view line, int code)>;
+void SetLogForwarding(LogForwarding forwarding);
 
 // Deletes the files in directory created more than days whole days before now,
 // except the current log itself.

@@ -26,15 +26,18 @@ std::string_view ServiceStatus::logText(Service service, bool reachable)
     return {};
 }
 
-void ServiceStatus::report(Service service, bool reachable)
+void ServiceStatus::report(Service service, bool reachable, std::string_view error)
 {
-    const State now = reachable ? State::Up : State::Down;
     const std::lock_guard lock(m_mutex);
     State& state = m_states[Index(service)];
-    if (state == now)
+    if (!reachable && !error.empty())
+        state.lastError = error;
+    if (state.reported && state.reachable == reachable)
         return;
-    const bool logged = state != State::Unknown || !reachable;
-    state = now;
+    const bool logged = state.reported || !reachable;
+    state.reported = true;
+    state.reachable = reachable;
+    state.since = Clock::now();
     if (logged)
         WriteLog(logText(service, reachable), kLogServiceState);
     if (m_listener)
@@ -43,8 +46,13 @@ void ServiceStatus::report(Service service, bool reachable)
 
 bool ServiceStatus::reachable(Service service) const
 {
+    return state(service).reachable;
+}
+
+ServiceStatus::State ServiceStatus::state(Service service) const
+{
     const std::lock_guard lock(m_mutex);
-    return m_states[Index(service)] != State::Down;
+    return m_states[Index(service)];
 }
 
 bool ServiceStatus::allReachable() const

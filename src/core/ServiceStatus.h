@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -23,8 +24,21 @@ enum class Service { Reader, Database, WebService };
 class ServiceStatus {
 public:
     using Listener = std::function<void()>;
+    using Clock = std::chrono::system_clock;
 
-    void report(Service service, bool reachable);
+    // What a monitor is told of one service: whether it was ever reported,
+    // reachable or not, since when it is in that state, and the error of the
+    // last report that found it down (kept after it came back).
+    struct State {
+        bool reported = false;
+        bool reachable = true;
+        Clock::time_point since{};
+        std::string lastError;
+    };
+
+    // error: why it is down, as the log holds it (never a password).
+    void report(Service service, bool reachable, std::string_view error = {});
+    State state(Service service) const;
     // False only once a report said so; a service never reported counts as up.
     bool reachable(Service service) const;
     bool allReachable() const;
@@ -45,11 +59,10 @@ public:
     static std::string_view logText(Service service, bool reachable);
 
 private:
-    enum class State { Unknown, Up, Down };
     static constexpr int kServices = 3;
 
     mutable std::mutex m_mutex;
-    State m_states[kServices] = {State::Unknown, State::Unknown, State::Unknown};
+    State m_states[kServices];
     std::size_t m_waitingRecords = 0;
     bool m_journalProblem = false;
     Listener m_listener;

@@ -53,7 +53,7 @@ bool ConnectionRecordStore::insert(const QVariantList& row, std::string& why)
     if (!database.transaction()) {
         why = database.lastError().text().toStdString();
         LogComError(database.lastError());
-        m_connection.ConnectionLost();
+        m_connection.ConnectionLost(why);
         return false;
     }
     try {
@@ -70,7 +70,7 @@ bool ConnectionRecordStore::insert(const QVariantList& row, std::string& why)
         why = error.error().text().toStdString();
         LogComError(error.error());
         if (error.connectionLost())
-            m_connection.ConnectionLost();
+            m_connection.ConnectionLost(why);
         return false;
     }
 }

@@ -36,6 +36,8 @@ public:
     bool initialise();
 
     const Settings& settings() const { return m_controller.settings(); }
+    // For the state a monitor asks for.
+    ScanController& controller() { return m_controller; }
     bool hiddenInTray() const { return m_minMain; }
     // Once the exit command has begun.
     bool shuttingDown() const { return m_shuttingDown; }

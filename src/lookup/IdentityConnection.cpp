@@ -5,6 +5,7 @@
 #include "core/ServiceStatus.h"
 #include "lookup/DatabaseErrorLog.h"
 #include "lookup/DatabaseAccess.h"
+#include "lookup/OdbcAttributeFilter.h"
 #include "lookup/OdbcConnectionString.h"
 #include "lookup/OdbcDiagnostics.h"
 
@@ -63,6 +64,12 @@ bool IdentityConnection::ConnectDatabase()
         m_tip.showTip(kTipConnectFailed);
         return false;
     }
+    if (DriverIsPath(settings.driver)) {
+        m_lastError = "DBDriver names a file; a driver is named as registered in odbcinst.ini";
+        reportState(false);
+        m_tip.showTip(kTipConnectFailed);
+        return false;
+    }
     m_tip.showTip(kTipConnecting);
     WriteLog(ConnectingLogLine(settings.server), kLogConnection);
 
@@ -94,8 +101,10 @@ void IdentityConnection::OnReconnectEvent()
         ConnectDatabase();
 }
 
-void IdentityConnection::ConnectionLost()
+void IdentityConnection::ConnectionLost(std::string_view why)
 {
+    if (!why.empty())
+        m_lastError = why;
     Close();
     m_dbConnected = false;
     reportState(false);
@@ -147,7 +156,7 @@ bool IdentityConnection::fail(const QSqlError& error, std::string_view password)
 void IdentityConnection::reportState(bool reachable)
 {
     if (m_status)
-        m_status->report(Service::Database, reachable);
+        m_status->report(Service::Database, reachable, m_lastError);
 }
 
 } // namespace kavindo

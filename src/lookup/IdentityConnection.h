@@ -56,8 +56,8 @@ public:
     void OnReconnectEvent();
 
     // A lookup found the connection lost: closes it, so that the next card
-    // connects first.
-    void ConnectionLost();
+    // connects first. why: the driver's message, kept as the last error.
+    void ConnectionLost(std::string_view why = {});
 
     // At exit: closes the result set and the connection, where open.
     void Close();

@@ -142,7 +142,7 @@ void FailLookup(const LookupContext& context, CardHolder& holder, const Database
     if (!keepStatus)
         holder.State = HolderStatus::DbMismatch;
     if (error.connectionLost())
-        context.connection.ConnectionLost();
+        context.connection.ConnectionLost(error.error().text().toStdString());
 }
 
 } // namespace kavindo

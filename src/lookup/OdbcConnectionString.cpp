@@ -3,6 +3,7 @@
 #include "core/ScrambleText.h"
 #include "core/SettingsFile.h"
 #include "core/SiteKeys.h"
+#include "lookup/OdbcAttributeFilter.h"
 
 namespace kavindo {
 
@@ -73,12 +74,17 @@ std::string OdbcDriverValue(std::string_view name)
     return Braced(name);
 }
 
+std::string UsableDriverValue(std::string_view name)
+{
+    return Braced(DriverIsPath(name) ? std::string_view() : name);
+}
+
 std::string BuildOdbcConnectionString(const OdbcConnectionSettings& s)
 {
-    return WithAttributes("Driver=" + OdbcDriverValue(s.driver) + ";Server=" + OdbcValue(s.server) + ";Database="
+    return WithAttributes("Driver=" + UsableDriverValue(s.driver) + ";Server=" + OdbcValue(s.server) + ";Database="
                               + OdbcValue(s.database) + ";Uid=" + OdbcValue(s.user) + ";Pwd=" + OdbcValue(s.password)
                               + ";",
-                          s.attributes);
+                          FilterOdbcAttributes(kKeyDBAttributes, s.driver, s.attributes).accepted);
 }
 
 } // namespace kavindo

@@ -23,7 +23,8 @@ struct OdbcConnectionSettings {
     std::string database;
     std::string user;
     std::string password;
-    // Extra "key=value;..." attributes, appended as they stand.
+    // Extra "key=value;..." attributes; only those the driver documents as
+    // harmless reach the connection string (OdbcAttributeFilter.h).
     std::string attributes;
 
     // The four values without which no connection is tried.
@@ -43,6 +44,10 @@ std::string OdbcValue(std::string_view value);
 // registered names hold blanks, with "}" doubled.
 std::string OdbcDriverValue(std::string_view name);
 
+// As above for a connection: a driver named by a file path gives the empty
+// name, which no driver is registered under, so that nothing is loaded by path.
+std::string UsableDriverValue(std::string_view name);
+
 // Helpers both connection strings (identity and staff database) are built with.
 // A key of section AUTOINPUT, or fallback when it is missing or empty.
 std::string ReadSettingOr(std::string_view key, std::string_view fallback);
@@ -51,7 +56,7 @@ std::string ReadUnscrambledSetting(std::string_view key);
 // text followed by the extra attributes, ended by ";".
 std::string WithAttributes(std::string text, std::string_view attributes);
 
-// "Driver={...};Server=...;Database=...;Uid=...;Pwd=...;<attributes>".
+// "Driver={...};Server=...;Database=...;Uid=...;Pwd=...;<accepted attributes>".
 std::string BuildOdbcConnectionString(const OdbcConnectionSettings& settings);
 
 } // namespace kavindo

@@ -1,6 +1,7 @@
 #include "lookup/StaffConnectionString.h"
 
 #include "core/SettingsFile.h"
+#include "lookup/OdbcAttributeFilter.h"
 #include "lookup/OdbcConnectionString.h"
 
 namespace kavindo {
@@ -19,9 +20,12 @@ StaffConnectionSettings ReadStaffConnectionSettings()
 
 std::string BuildStaffConnectionString(const StaffConnectionSettings& s)
 {
-    return WithAttributes("Driver=" + OdbcDriverValue(s.driver) + ";" + s.serverKey + "=" + OdbcValue(s.server)
-                              + ";Uid=" + OdbcValue(s.user) + ";Pwd=" + OdbcValue(s.password) + ";",
-                          s.attributes);
+    // A server key that is no harmless attribute of the driver is left out with the server.
+    const std::string server = AttributeAccepted(s.driver, s.serverKey) ? s.serverKey + "=" + OdbcValue(s.server) + ";"
+                                                                        : std::string();
+    return WithAttributes("Driver=" + UsableDriverValue(s.driver) + ";" + server + "Uid=" + OdbcValue(s.user)
+                              + ";Pwd=" + OdbcValue(s.password) + ";",
+                          FilterOdbcAttributes(kKeyEmpAttributes, s.driver, s.attributes).accepted);
 }
 
 bool LoginSettingsComplete()

@@ -12,7 +12,8 @@ namespace kavindo {
 //   EmpDriver      the ODBC driver as registered in odbcinst.ini
 //   EmpServerKey   the connection-string attribute that carries SERVER: DBQ (the
 //                  TNS name) for Oracle's driver, Server or Database for others
-//   EmpAttributes  further "key=value;..." attributes, appended as they stand
+//   EmpAttributes  further "key=value;..." attributes; only those the driver
+//                  documents as harmless are used (OdbcAttributeFilter.h)
 inline constexpr std::string_view kKeyEmpDriver = "EmpDriver";
 inline constexpr std::string_view kKeyEmpServerKey = "EmpServerKey";
 inline constexpr std::string_view kKeyEmpAttributes = "EmpAttributes";
@@ -38,7 +39,8 @@ struct StaffConnectionSettings {
 StaffConnectionSettings ReadStaffConnectionSettings();
 
 // "Driver={...};<EmpServerKey>=<SERVER>;Uid=<USER>;Pwd=<CODE>;<EmpAttributes>",
-// each value quoted so that it cannot add attributes of its own.
+// each value quoted so that it cannot add attributes of its own; a server key
+// or attributes the driver's list refuses are left out.
 std::string BuildStaffConnectionString(const StaffConnectionSettings& settings);
 
 // True when SERVER, USER and CODE are all stored (the check before the first

@@ -33,7 +33,7 @@ int WebServiceLibrary::CustStatus(const char* url, const char* outId, int cardNo
 {
     const int status = m_xCustStatusFunc ? m_xCustStatusFunc(url, outId, cardNo, appId) : kExchangeFailed;
     if (m_status)
-        m_status->report(Service::WebService, !NoAnswer(status));
+        m_status->report(Service::WebService, !NoAnswer(status), NoAnswerText(status));
     return status;
 }
 

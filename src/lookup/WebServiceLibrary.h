@@ -29,6 +29,11 @@ public:
     // Whether a result says the service gave no answer at all, as opposed to
     // an answer about the card.
     static bool NoAnswer(int result) { return result == kUrlUnusable || result == kExchangeFailed; }
+    // What such a result means, for a monitor.
+    static std::string NoAnswerText(int result)
+    {
+        return result == kUrlUnusable ? "SorvaneUrl cannot be used (-11)" : "no answer (" + std::to_string(result) + ")";
+    }
 
     // A bare name is looked for in the program's own folder first, then in
     // the system's library search order; a name with a "/" is used as it is.

@@ -1,5 +1,7 @@
 #include "program/ScanApplication.h"
 
+#include "app/WorkstationStatus.h"
+
 #include "core/DataDirectory.h"
 #include "core/LoadSettings.h"
 #include "core/Log.h"
@@ -78,6 +80,14 @@ KeyOutputContext KeyOutputContextFor(std::shared_ptr<QPointer<MainWindow>> windo
             }};
 }
 
+// `scan --status` asks the running copy over the socket of the second start.
+void AnswerStatus(ShowWindowRequests& requests, MainWindow& window, const KeyOutputChoice& keys)
+{
+    const ProgramFacts facts{KAVINDO_VERSION, ServiceStatus::Clock::now(),
+                             std::string(KeyOutputBackendName(keys.backend))};
+    requests.setStatusAnswer([&window, facts] { return DescribeWorkstation(window.controller(), facts).json; });
+}
+
 } // namespace
 
 int ScanApplication::run(int argc, char* argv[])
@@ -108,8 +118,9 @@ int ScanApplication::run(int argc, char* argv[])
     MainWindow window(NativeDesktop(keys));
     *windowForNotices = &window;
     const ProgramEnd end(window);
-    const ShowWindowRequests requests(kName);
+    ShowWindowRequests requests(kName);
     QObject::connect(&requests, &ShowWindowRequests::requested, &window, &MainWindow::showWindow);
+    AnswerStatus(requests, window, keys);
     // A signal during start-up has already run the exit command.
     if (!window.initialise() || window.shuttingDown())
         return 0;

@@ -1,13 +1,18 @@
 #include "program/ProgramEnd.h"
 #include "program/ScanApplication.h"
 #include "platform/x11/X11ErrorHandlers.h"
+#include "app/CheckReportJson.h"
 #include "app/SettingsReport.h"
 #include "app/WebServiceCheck.h"
+#include "app/WorkstationStatus.h"
+#include "core/Log.h"
 #include "core/LoadSettings.h"
 #include "deduction/DeductionJournal.h"
 #include "deduction/JournalReport.h"
 #include "lookup/IdentityDatabaseCheck.h"
 #include "platform/native/NativeDesktop.h"
+#include "platform/posix/ShowWindowRequests.h"
+#include "platform/posix/SystemJournal.h"
 
 #include <QCoreApplication>
 
@@ -21,22 +26,64 @@ constexpr const char* kUsage =
     "       scan --check    print the settings as the program loads them, test the\n"
     "                       identity database and the web service, and say how keys\n"
     "                       would be typed and why the other ways were passed over\n"
+    "       scan --check --json   the same as one JSON object\n"
+    "       scan --status   print the running copy's state as JSON; exit status 0 all\n"
+    "                       well, 1 something down or records waiting, 2 no running copy\n"
     "       scan --journal  list the deduction records that wait for the database\n"
     "       scan --version  print the version\n"
     "       scan --help     print this text\n";
 
-int Check(int argc, char* argv[])
+// The lock and the socket of the running copy are named after it (ScanApplication).
+const std::string kName = "Kavindo";
+// How long `scan --status` waits for the running copy's answer.
+constexpr int kStatusWaitMs = 10000;
+
+int Check(int argc, char* argv[], bool json)
 {
     // As in the program proper: Qt SQL and a UTF-8 locale for the ODBC driver manager.
     QCoreApplication app(argc, argv);
-    std::cout << kavindo::SettingsReport();
-    std::cout << kavindo::WebServiceCheck();
+    const kavindo::SettingsReportData report = kavindo::ReadSettingsReport();
+    kavindo::CheckParts parts;
+    parts.webService = kavindo::WebServiceCheck();
     kavindo::Settings settings;
     kavindo::ButtonBindings bindings{};
     kavindo::LoadSettings(settings, bindings);
-    std::cout << kavindo::KeyOutputChoiceReport(kavindo::ChooseNativeKeyOutput(settings.KeyOutput));
-    std::cout << kavindo::IdentityDatabaseCheck() << '\n';
-    return kavindo::SettingsFileUnusable() ? 1 : 0;
+    parts.keyOutput = kavindo::KeyOutputChoiceReport(kavindo::ChooseNativeKeyOutput(settings.KeyOutput));
+    parts.identityDatabase = kavindo::IdentityDatabaseCheck();
+    const bool unusable = kavindo::SettingsFileUnusable();
+    if (json)
+        std::cout << kavindo::CheckReportJson(report, parts, unusable);
+    else
+        std::cout << kavindo::SettingsReportText(report) << parts.webService << parts.keyOutput
+                  << parts.identityDatabase << '\n';
+    return unusable ? 1 : 0;
+}
+
+// Asks the running copy; the answer is printed as it came.
+int Status()
+{
+    std::string answer;
+    switch (kavindo::ShowWindowRequests::askStatus(kName, answer, kStatusWaitMs)) {
+    case kavindo::ShowWindowRequests::StatusOutcome::NoCopy:
+        std::cerr << "scan is not running in this session\n";
+        return 2;
+    case kavindo::ShowWindowRequests::StatusOutcome::NoAnswer:
+        std::cerr << "the running scan did not answer\n";
+        return 1;
+    case kavindo::ShowWindowRequests::StatusOutcome::Answered:
+        break;
+    }
+    std::cout << answer;
+    return kavindo::StatusSaysAllWell(answer) ? 0 : 1;
+}
+
+// Each log record also goes to the system journal where there is one.
+void ForwardLogToJournal()
+{
+    kavindo::SetLogForwarding([journal = kavindo::SystemJournal("scan", KAVINDO_VERSION)](std::string_view line,
+                                                                                       int code) {
+        journal.send(line, code);
+    });
 }
 
 // Reads the journal only: the running program may be writing to it.
@@ -53,8 +100,13 @@ int main(int argc, char* argv[])
 {
     // Before any thread: no X error may end the process with Xlib's default.
     kavindo::InstallX11ErrorHandlers(kavindo::LogX11Problem);
+    ForwardLogToJournal();
     if (argc == 2 && std::strcmp(argv[1], "--check") == 0)
-        return Check(argc, argv);
+        return Check(argc, argv, false);
+    if (argc == 3 && std::strcmp(argv[1], "--check") == 0 && std::strcmp(argv[2], "--json") == 0)
+        return Check(argc, argv, true);
+    if (argc == 2 && std::strcmp(argv[1], "--status") == 0)
+        return Status();
     if (argc == 2 && std::strcmp(argv[1], "--journal") == 0)
         return Journal();
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -123,12 +123,13 @@ bool ReaderLoop::held()
 
 void ReaderLoop::openReader()
 {
-    if (RWD_Open() == 0)
+    const int result = RWD_Open();
+    if (result == 0)
         m_readerOpen = true;
     else
         m_openedPort = -1;
     if (m_params.Status)
-        m_params.Status->report(Service::Reader, m_readerOpen);
+        m_params.Status->report(Service::Reader, m_readerOpen, "RWD_Open returned " + std::to_string(result));
 }
 
 bool ReaderLoop::findCard(std::uint32_t& serial)
