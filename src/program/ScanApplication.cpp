@@ -81,11 +81,15 @@ KeyOutputContext KeyOutputContextFor(std::shared_ptr<QPointer<MainWindow>> windo
 }
 
 // `scan --status` asks the running copy over the socket of the second start.
-void AnswerStatus(ShowWindowRequests& requests, MainWindow& window, const KeyOutputChoice& keys)
+// keyOutput: the way keys are typed, once chosen; both it and the answers
+// live on the window's thread.
+void AnswerStatus(ShowWindowRequests& requests, MainWindow& window, std::shared_ptr<const std::string> keyOutput)
 {
-    const ProgramFacts facts{KAVINDO_VERSION, ServiceStatus::Clock::now(),
-                             std::string(KeyOutputBackendName(keys.backend))};
-    requests.setStatusAnswer([&window, facts] { return DescribeWorkstation(window.controller(), facts).json; });
+    const auto started = ServiceStatus::Clock::now();
+    requests.setStatusAnswer([&window, started, keyOutput] {
+        const ProgramFacts facts{KAVINDO_VERSION, started, *keyOutput};
+        return DescribeWorkstation(window.controller(), facts).json;
+    });
 }
 
 } // namespace
@@ -111,8 +115,11 @@ int ScanApplication::run(int argc, char* argv[])
     // The window shows while the desktop is probed; the keys wait for the choice.
     const auto windowForNotices = std::make_shared<QPointer<MainWindow>>();
     const auto keys = std::make_shared<PendingKeyOutput>(kKeyOutputChoiceWait);
-    const KeyOutputChoosing choosing(KeyOutputSetting(), [keys, windowForNotices](const KeyOutputChoice& choice) {
+    const auto keyOutputName = std::make_shared<std::string>("(being chosen)");
+    const KeyOutputChoosing choosing(KeyOutputSetting(), [keys, keyOutputName, windowForNotices](
+                                                             const KeyOutputChoice& choice) {
         keys->provide(NativeKeyOutput(choice, KeyOutputContextFor(windowForNotices)));
+        *keyOutputName = KeyOutputBackendName(choice.backend);
         LogKeyOutput(choice);
     });
     MainWindow window(NativeDesktop(keys));
@@ -120,7 +127,7 @@ int ScanApplication::run(int argc, char* argv[])
     const ProgramEnd end(window);
     ShowWindowRequests requests(kName);
     QObject::connect(&requests, &ShowWindowRequests::requested, &window, &MainWindow::showWindow);
-    AnswerStatus(requests, window, keys);
+    AnswerStatus(requests, window, keyOutputName);
     // A signal during start-up has already run the exit command.
     if (!window.initialise() || window.shuttingDown())
         return 0;
