@@ -22,15 +22,25 @@ namespace kavindo::test {
 namespace fs = std::filesystem;
 
 // pcsc-lite's client library reads the socket's place once per process: every
-// test of this program talks to a daemon whose socket is in this folder.
+// test of this program talks to a daemon whose socket is in this folder,
+// removed when the program ends.
 inline const fs::path& PrivateSocketFolder()
 {
-    static const fs::path folder = [] {
-        const fs::path path = fs::temp_directory_path() / ("kavindo-pcscd-" + std::to_string(::getpid()));
-        ::setenv("PCSCLITE_CSOCK_NAME", (path / "pcscd.comm").c_str(), 1);
-        return path;
-    }();
-    return folder;
+    struct Folder {
+        Folder()
+            : path(fs::temp_directory_path() / ("kavindo-pcscd-" + std::to_string(::getpid())))
+        {
+            ::setenv("PCSCLITE_CSOCK_NAME", (path / "pcscd.comm").c_str(), 1);
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+        fs::path path;
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 // Two free TCP ports in a row, for vpcd's two slots.

@@ -155,7 +155,8 @@ TRELMO_EXTERN int32_t RWD_Open(void);
 /*
  * Looks for a card. Above 0: a card is present, its serial number is written
  * and the result is its card type (RWD_CARD_KIND_SAM needs GetSamTermId before
- * a deduction). 0 or less: no card.
+ * a deduction). 0: no card. Below 0: the reader is gone (unplugged, its
+ * service stopped); the caller closes it and opens it again.
  */
 TRELMO_EXTERN int32_t FindCard(uint32_t* serial);
 
