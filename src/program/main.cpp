@@ -3,6 +3,7 @@
 #include "platform/x11/X11ErrorHandlers.h"
 #include "app/SettingsReport.h"
 #include "app/WebServiceCheck.h"
+#include "reader/ReaderLibraryCheck.h"
 #include "core/LoadSettings.h"
 #include "deduction/DeductionJournal.h"
 #include "deduction/JournalReport.h"
@@ -31,6 +32,7 @@ int Check(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     std::cout << kavindo::SettingsReport();
     std::cout << kavindo::WebServiceCheck();
+    std::cout << kavindo::ReaderLibraryCheck();
     kavindo::Settings settings;
     kavindo::ButtonBindings bindings{};
     kavindo::LoadSettings(settings, bindings);

@@ -60,6 +60,17 @@ std::vector<std::string> PcscReader::ListReaders(SCARDCONTEXT context, LONG& res
     return readers;
 }
 
+std::vector<std::string> PcscReader::SeenReaders()
+{
+    SCARDCONTEXT context = 0;
+    if (SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &context) != SCARD_S_SUCCESS)
+        return {};
+    LONG result = SCARD_S_SUCCESS;
+    std::vector<std::string> readers = ListReaders(context, result);
+    SCardReleaseContext(context);
+    return readers;
+}
+
 bool PcscReader::ensureContext(std::string& error)
 {
     if (m_hasContext && SCardIsValidContext(m_context) == SCARD_S_SUCCESS)

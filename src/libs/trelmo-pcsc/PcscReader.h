@@ -50,6 +50,8 @@ public:
 
     // The readers pcscd lists, or why there are none.
     static std::vector<std::string> ListReaders(SCARDCONTEXT context, LONG& result);
+    // The readers pcscd lists now, asked on a context of its own.
+    static std::vector<std::string> SeenReaders();
 
 private:
     bool ensureContext(std::string& error);

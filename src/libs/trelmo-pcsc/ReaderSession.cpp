@@ -224,8 +224,13 @@ std::int32_t ReaderSession::beep()
 
 std::string ReaderSession::describe() const
 {
-    std::string text = "PC/SC, ";
-    text += m_open ? "reader \"" + m_reader.name() + "\"" : "no reader (" + m_openError + ")";
+    std::string text = "PC/SC, readers seen:";
+    const std::vector<std::string> readers = PcscReader::SeenReaders();
+    for (const std::string& reader : readers)
+        text += " \"" + reader + "\"";
+    if (readers.empty())
+        text += " none";
+    text += m_open ? ", in use \"" + m_reader.name() + "\"" : ", none in use (" + m_openError + ")";
     text += ", card profile ";
     if (m_profile.file.empty())
         text += "none (serial only)";

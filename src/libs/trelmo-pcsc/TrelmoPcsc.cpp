@@ -7,7 +7,10 @@
 
 #include "ReaderSession.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -101,6 +104,20 @@ TRELMO_EXTERN std::int32_t RWD_Close(void)
 {
     std::lock_guard lock(g_mutex);
     Session().close();
+    return 0;
+}
+
+// Not of the maker's interface: what `scan --check` shows of this library, the
+// readers pcscd lists, the one in use and the card profile (never its keys).
+TRELMO_EXTERN std::int32_t RWD_Report(char* text, std::int32_t capacity)
+{
+    if (!text || capacity <= 0)
+        return 1;
+    std::lock_guard lock(g_mutex);
+    const std::string report = Session().describe();
+    const std::size_t length = std::min(report.size(), static_cast<std::size_t>(capacity - 1));
+    std::memcpy(text, report.data(), length);
+    text[length] = '\0';
     return 0;
 }
 
