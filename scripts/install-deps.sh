@@ -39,6 +39,9 @@ packages=(
   # button presses from XInput2; its tests: a session bus and clicks with xdotool,
   # and real programs nobody here wrote to watch: zenity and yad (GTK 3), kdialog (Qt 5)
   libatspi2.0-dev libxi-dev at-spi2-core dbus xdotool zenity yad kdialog
+  # the reader library over PC/SC (pcsc-lite); its tests run a pcscd of their own
+  # with vsmartcard's virtual reader (vpcd), whose virtual cards are Python programs
+  libpcsclite-dev pcscd vsmartcard-vpcd
   # the Debian packages: building and checking them, and what they need at run
   # time beyond the above when the package test installs them
   debhelper dpkg-dev fakeroot lintian adduser
