@@ -59,8 +59,10 @@ bool StorageCard::readUid(std::vector<std::uint8_t>& uid, std::string& error)
 
 bool StorageCard::authenticate(int sector, const SectorKey& key, std::string& error)
 {
-    std::vector<std::uint8_t> load = {0xFF, 0x82, 0x00, kKeySlot, static_cast<std::uint8_t>(key.bytes.size())};
-    load.insert(load.end(), key.bytes.begin(), key.bytes.end());
+    constexpr std::uint8_t kHeader[] = {0xFF, 0x82, 0x00, kKeySlot, static_cast<std::uint8_t>(sizeof(SectorKey::bytes))};
+    std::vector<std::uint8_t> load(std::size(kHeader) + key.bytes.size());
+    std::copy(std::begin(kHeader), std::end(kHeader), load.begin());
+    std::copy(key.bytes.begin(), key.bytes.end(), load.begin() + std::size(kHeader));
     const bool loaded = exchange(load, error).has_value();
     std::fill(load.begin(), load.end(), std::uint8_t{0});
     if (!loaded)
