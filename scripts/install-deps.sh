@@ -42,6 +42,9 @@ packages=(
   # the reader library over PC/SC (pcsc-lite); its tests run a pcscd of their own
   # with vsmartcard's virtual reader (vpcd), whose virtual cards are Python programs
   libpcsclite-dev pcscd vsmartcard-vpcd
+  # the log-in tests ping the dialog's window from outside, as a window manager
+  # does, to see that it answers while the staff database does not
+  python3-xlib
   # the Debian packages: building and checking them, and what they need at run
   # time beyond the above when the package test installs them
   debhelper dpkg-dev fakeroot lintian adduser

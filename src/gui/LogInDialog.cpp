@@ -1,9 +1,7 @@
 #include "gui/LogInDialog.h"
 
-#include "lookup/CheckLogIn.h"
 #include "gui/LoginTexts.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,16 +48,6 @@ void ShowMessage(QWidget* parent, QMessageBox::Icon icon, std::string_view capti
     box.exec();
 }
 
-// Keeps the wait cursor up while a check blocks the window: opening a
-// connection may take the whole login time-out.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 LogInDialog::LogInDialog(QWidget* parent, SettingsDialogOpener openSettings)
@@ -67,7 +55,9 @@ LogInDialog::LogInDialog(QWidget* parent, SettingsDialogOpener openSettings)
     , m_openSettings(std::move(openSettings))
     , m_code(Edit(this, "staffCode", kCodeLimit))
     , m_password(Edit(this, "password", kPasswordLimit))
+    , m_login(Button(this, "login", "登录(&L)"))
     , m_configure(Button(this, "configure", "配置"))
+    , m_checking(new QLabel(Text(kLoginCheckingText), this))
 {
     setWindowTitle(Text(kLoginCaption));
     setObjectName(QStringLiteral("LogInDialog"));
@@ -77,18 +67,20 @@ LogInDialog::LogInDialog(QWidget* parent, SettingsDialogOpener openSettings)
     codeLabel->setBuddy(m_code);
     auto* passwordLabel = new QLabel(QStringLiteral("密码(&P):"), this);
     passwordLabel->setBuddy(m_password);
-    QPushButton* login = Button(this, "login", "登录(&L)");
-    login->setDefault(true);
+    m_login->setDefault(true);
     QPushButton* exit = Button(this, "exit", "退出(&A)");
     m_configure->hide();
+    m_checking->setObjectName(QStringLiteral("checking"));
+    m_checking->hide();
 
     auto* fields = new QGridLayout;
     fields->addWidget(codeLabel, 0, 0);
     fields->addWidget(m_code, 0, 1);
     fields->addWidget(passwordLabel, 1, 0);
     fields->addWidget(m_password, 1, 1);
+    fields->addWidget(m_checking, 2, 1);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(login);
+    buttons->addWidget(m_login);
     buttons->addWidget(exit);
     buttons->addWidget(m_configure);
     buttons->addStretch();
@@ -97,44 +89,62 @@ LogInDialog::LogInDialog(QWidget* parent, SettingsDialogOpener openSettings)
     layout->addLayout(buttons, 0, 1);
     setMinimumSize(kWidth, kHeight);
 
-    connect(login, &QPushButton::clicked, this, &LogInDialog::accept);
+    connect(m_login, &QPushButton::clicked, this, &LogInDialog::accept);
     connect(exit, &QPushButton::clicked, this, &LogInDialog::reject);
     connect(m_configure, &QPushButton::clicked, this, &LogInDialog::openSettings);
 }
 
 void LogInDialog::accept()
 {
+    if (m_check.running())
+        return;
     if (m_code->text().isEmpty() || m_password->text().isEmpty()) {
         ShowMessage(this, QMessageBox::Warning, kLoginEmptyCaption, kLoginEmptyText);
         return;
     }
-    m_loggedIn = CheckLogIn();
-    if (m_loggedIn) {
+    std::string password = m_password->text().toStdString();
+    m_password->clear();
+    showChecking(true);
+    m_check.start(m_code->text().toStdString(), password, [this](const LoginResult& result) { checked(result); });
+    explicit_bzero(password.data(), password.size());
+}
+
+void LogInDialog::done(int result)
+{
+    m_check.cancel();
+    showChecking(false);
+    QDialog::done(result);
+}
+
+void LogInDialog::checked(const LoginResult& result)
+{
+    showChecking(false);
+    if (result.outcome == LoginOutcome::LoggedIn) {
+        m_cardNo = result.cardNo;
+        m_loggedIn = true;
         QDialog::accept();
         return;
     }
+    if (result.outcome == LoginOutcome::DatabaseFailed)
+        ShowMessage(this, QMessageBox::NoIcon, {}, kLoginDatabaseFailedText);
     ShowMessage(this, QMessageBox::Critical, kLoginFailedCaption, kLoginFailedText);
     // Without a settings dialog to open, the button would do nothing.
     if (m_openSettings)
         m_configure->show();
+    m_password->setFocus();
 }
 
-bool LogInDialog::CheckLogIn()
+// "退出(&A)" stays enabled: the operator can always leave.
+void LogInDialog::showChecking(bool checking)
 {
-    std::string password = m_password->text().toStdString();
-    m_password->clear();
-    LoginResult result;
-    {
-        const WaitCursor wait;
-        result = kavindo::CheckLogIn(m_code->text().toStdString(), password);
-    }
-    explicit_bzero(password.data(), password.size());
-    if (result.outcome == LoginOutcome::DatabaseFailed)
-        ShowMessage(this, QMessageBox::NoIcon, {}, kLoginDatabaseFailedText);
-    if (result.outcome != LoginOutcome::LoggedIn)
-        return false;
-    m_cardNo = result.cardNo;
-    return true;
+    for (QWidget* widget : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_password),
+                            static_cast<QWidget*>(m_login), static_cast<QWidget*>(m_configure)})
+        widget->setEnabled(!checking);
+    m_checking->setVisible(checking);
+    if (checking)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void LogInDialog::openSettings()

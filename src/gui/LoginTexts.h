@@ -11,6 +11,8 @@ inline constexpr std::string_view kLoginEmptyText = "您必须填写用户名和
 inline constexpr std::string_view kLoginFailedCaption = "登录失败...";
 inline constexpr std::string_view kLoginFailedText = "如果配置错误，请重新配置后再进行登录!";
 inline constexpr std::string_view kLoginDatabaseFailedText = "登录时连接数据库失败!\n请检查连接后重试!";
+// Under the edits while the staff database is being asked.
+inline constexpr std::string_view kLoginCheckingText = "正在验证…";
 
 // Shown at start-up while SERVER, USER or CODE is missing.
 inline constexpr std::string_view kLoginSettingsMissingText = "请先配置【登录设置】的内容!";

@@ -84,16 +84,22 @@ std::optional<QVariant> LookUpCardNumber(const QString& name, const StaffConnect
     return value;
 }
 
-LoginResult Failed(const DatabaseError& error, const StaffConnectionSettings& settings, std::string_view password)
+LoginResult Failed(const DatabaseError& error, const StaffConnectionSettings& settings, std::string_view password,
+                   const LoginFailureLog& logFailure)
 {
     const QSqlError logged = WithoutSecret(WithoutSecret(error.error(), settings.password), password);
-    LogComError(logged);
+    logFailure(logged);
     return LoginResult{LoginOutcome::DatabaseFailed, -1, logged.text().toStdString()};
 }
 
 } // namespace
 
 LoginResult CheckLogIn(std::string_view staffCode, std::string_view password)
+{
+    return CheckLogIn(staffCode, password, LogComError);
+}
+
+LoginResult CheckLogIn(std::string_view staffCode, std::string_view password, const LoginFailureLog& logFailure)
 {
     if (staffCode.empty() || password.empty())
         return LoginResult{LoginOutcome::EmptyInput, -1, {}};
@@ -107,7 +113,7 @@ LoginResult CheckLogIn(std::string_view staffCode, std::string_view password)
         if (cardNo)
             result = LoginResult{LoginOutcome::LoggedIn, *cardNo, {}};
     } catch (const DatabaseError& error) {
-        result = Failed(error, settings, password);
+        result = Failed(error, settings, password, logFailure);
     }
     // Closes the connection where an error left it open.
     QSqlDatabase::removeDatabase(name);

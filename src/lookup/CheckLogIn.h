@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+class QSqlError;
 
 namespace kavindo {
 
@@ -26,5 +29,13 @@ struct LoginResult {
 // statement text. Neither the typed password nor CODE is logged or kept.
 // Runs on the calling thread and blocks it for the attempt.
 LoginResult CheckLogIn(std::string_view staffCode, std::string_view password);
+
+// A failure's description, passwords masked, on its way to the log.
+using LoginFailureLog = std::function<void(const QSqlError&)>;
+
+// As above, with the failure handed to logFailure instead of written to the
+// log: a caller that may have given up on the attempt decides whether it is
+// still written.
+LoginResult CheckLogIn(std::string_view staffCode, std::string_view password, const LoginFailureLog& logFailure);
 
 } // namespace kavindo

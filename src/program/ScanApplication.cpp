@@ -7,9 +7,11 @@
 #include "gui/MainWindow.h"
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/native/NativeDesktop.h"
+#include "platform/native/PendingKeyOutput.h"
 #include "platform/posix/ShowWindowRequests.h"
 #include "platform/posix/SingleInstanceLock.h"
 #include "platform/x11/X11ErrorHandlers.h"
+#include "program/KeyOutputChoosing.h"
 #include "program/ProgramEnd.h"
 #include "reader/ReaderLoop.h"
 
@@ -26,12 +28,17 @@ namespace {
 // The lock and the socket of the running copy are named after it.
 const std::string kName = "Kavindo";
 
-KeyOutputChoice ChosenKeyOutput()
+// How long a card laid before the key output is chosen waits for the choice
+// on the reader's thread: the portal's probe gives up after 5 s, the others
+// answer at once.
+constexpr std::chrono::seconds kKeyOutputChoiceWait{10};
+
+std::string KeyOutputSetting()
 {
     Settings settings;
     ButtonBindings bindings{};
     LoadSettings(settings, bindings);
-    return ChooseNativeKeyOutput(settings.KeyOutput);
+    return settings.KeyOutput;
 }
 
 // Our windows go through XWayland where there is one: there the information
@@ -91,9 +98,14 @@ int ScanApplication::run(int argc, char* argv[])
         return 1;
     }
 
-    const KeyOutputChoice keys = ChosenKeyOutput();
+    // The window shows while the desktop is probed; the keys wait for the choice.
     const auto windowForNotices = std::make_shared<QPointer<MainWindow>>();
-    MainWindow window(NativeDesktop(keys, KeyOutputContextFor(windowForNotices)));
+    const auto keys = std::make_shared<PendingKeyOutput>(kKeyOutputChoiceWait);
+    const KeyOutputChoosing choosing(KeyOutputSetting(), [keys, windowForNotices](const KeyOutputChoice& choice) {
+        keys->provide(NativeKeyOutput(choice, KeyOutputContextFor(windowForNotices)));
+        LogKeyOutput(choice);
+    });
+    MainWindow window(NativeDesktop(keys));
     *windowForNotices = &window;
     const ProgramEnd end(window);
     const ShowWindowRequests requests(kName);
@@ -101,7 +113,6 @@ int ScanApplication::run(int argc, char* argv[])
     // A signal during start-up has already run the exit command.
     if (!window.initialise() || window.shuttingDown())
         return 0;
-    LogKeyOutput(keys);
     return QApplication::exec();
 }
 

@@ -5,6 +5,7 @@
 #include "gui/LogInDialog.h"
 #include "support/ModalWatcher.h"
 #include "login/StaffDatabase.h"
+#include "support/EventuallyHandlingEvents.h"
 #include "support/SilentListener.h"
 #include "support/TestEnvironment.h"
 
@@ -36,12 +37,17 @@ protected:
         AddStaff(*m_database);
     }
 
-    // Types into the dialog and presses "登录(&L)", as the operator does.
-    void attempt(LogInDialog& dialog, const char* code, const char* password)
+    // Types into the dialog and presses "登录(&L)", as the operator does, then
+    // waits for the check to end: the button is enabled again once its
+    // messages have been answered.
+    void attempt(LogInDialog& dialog, const char* code, const char* password,
+                 std::chrono::milliseconds bound = kStateWait)
     {
         dialog.findChild<QLineEdit*>(QStringLiteral("staffCode"))->setText(QString::fromUtf8(code));
         dialog.findChild<QLineEdit*>(QStringLiteral("password"))->setText(QString::fromUtf8(password));
-        dialog.findChild<QPushButton*>(QStringLiteral("login"))->click();
+        auto* login = dialog.findChild<QPushButton*>(QStringLiteral("login"));
+        login->click();
+        ASSERT_TRUE(EventuallyHandlingEvents([login] { return login->isEnabled(); }, bound));
     }
     static bool configureShown(LogInDialog& dialog)
     {
@@ -187,7 +193,7 @@ TEST_F(SilentStaffServer, AttemptEndsWithinTheLoginTimeOut)
     dialog.show();
     QElapsedTimer timer;
     timer.start();
-    attempt(dialog, "1001", "typed-secret");
+    attempt(dialog, "1001", "typed-secret", std::chrono::seconds(60));
     const qint64 seconds = timer.elapsed() / 1000;
     // 20 s login time-out; the upper limit leaves room for a loaded machine.
     EXPECT_GE(seconds, 18);

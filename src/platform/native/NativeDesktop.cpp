@@ -54,11 +54,16 @@ KeyOutputChoice ChooseNativeKeyOutput(std::string_view keyOutputSetting)
     return ChooseKeyOutput(ProbeKeyOutputs(), keyOutputSetting);
 }
 
-Desktop NativeDesktop(const KeyOutputChoice& keys, const KeyOutputContext& context)
+std::shared_ptr<KeyOutput> NativeKeyOutput(const KeyOutputChoice& keys, const KeyOutputContext& context)
+{
+    return MakeKeyOutput(keys.backend, keys, context);
+}
+
+Desktop NativeDesktop(std::shared_ptr<KeyOutput> keys)
 {
     Desktop desktop;
     desktop.speaker = std::make_shared<AlsaBeeper>();
-    desktop.keys = MakeKeyOutput(keys.backend, keys, context);
+    desktop.keys = std::move(keys);
     const SessionKind session = SessionKindOf(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"),
                                               std::getenv("DISPLAY"));
     if (session == SessionKind::Wayland) {
@@ -71,6 +76,11 @@ Desktop NativeDesktop(const KeyOutputChoice& keys, const KeyOutputContext& conte
     }
     desktop.autoStart = std::make_shared<XdgAutoStartEntry>();
     return desktop;
+}
+
+Desktop NativeDesktop(const KeyOutputChoice& keys, const KeyOutputContext& context)
+{
+    return NativeDesktop(NativeKeyOutput(keys, context));
 }
 
 Desktop NativeDesktop()

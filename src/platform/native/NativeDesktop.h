@@ -23,11 +23,17 @@ struct KeyOutputContext {
     std::function<void(const std::string&)> notice;
 };
 
-// The backends of the desktop the program runs on: the chosen key output (the
-// desktop portal's with the next available one behind it), the focus guard,
-// the ALSA speaker and the XDG autostart folder. On Wayland the focus cannot
-// be handed back, so the keys are refused while one of our own windows has
-// it. Call with the QGuiApplication running: the focus guards watch through Qt.
+// The chosen key output: the desktop portal's with the next available one
+// behind it, or the chosen backend alone. Call with the QGuiApplication running.
+std::shared_ptr<KeyOutput> NativeKeyOutput(const KeyOutputChoice& keys, const KeyOutputContext& context);
+
+// The backends of the desktop the program runs on: the given key output, the
+// focus guard, the ALSA speaker and the XDG autostart folder. On Wayland the
+// focus cannot be handed back, so the keys are refused while one of our own
+// windows has it. Call with the QGuiApplication running: the focus guards
+// watch through Qt.
+Desktop NativeDesktop(std::shared_ptr<KeyOutput> keys);
+// As above with NativeKeyOutput(keys, context).
 Desktop NativeDesktop(const KeyOutputChoice& keys, const KeyOutputContext& context);
 Desktop NativeDesktop();
 
