@@ -25,26 +25,6 @@ struct HolderRecord {
     char area[RWD_CUSTINFO_TEXT_AREA]{};
 };
 
-// The site's layout of the tests: sector 1 (blocks 4 to 6) with key A, sector 2
-// (blocks 8 to 10) with key B.
-constexpr const char* kSiteProfile = R"([Card]
-Layout = Classic
-NormalStatus = 1
-[Keys]
-Sector1 = A:A0A1A2A3A4A5
-Sector2 = B:B0B1B2B3B4B5
-[Fields]
-CustomerID = 1, 0, 0, 4, be
-CardNo = 1, 0, 4, 3, le
-CardStatus = 1, 0, 7, 1, be
-MedicalType = 1, 0, 8, 1, be
-IdentFlag = 1, 0, 9, 1, be
-OutID = 1, 1, 0, 10, ascii
-IDCardNo = 1, 1, 10, 9, bcd
-Name = 2, 0, 0, 12, gbk
-Barcode = 2, 1, 0, 16, ascii
-)";
-
 // A card the site wrote: customer 1001, card 50001, status 1 (in use), medical
 // type 0, flag 2, student number S2024001, identity-card number
 // 110101199001011234, name 张三 (GBK), barcode LIB0042.
