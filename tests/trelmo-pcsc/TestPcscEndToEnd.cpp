@@ -3,6 +3,8 @@
 // controller with its real reader thread, the real lookups and the recorded
 // keys, against a private pcscd with vpcd and the virtual cards of
 // virtual-card.py.
+#include "deduction/PurseDeduction.h"
+#include "deduction/RecordingDeductionView.h"
 #include "drills/DrillFixture.h"
 #include "support/IdentityDatabase.h"
 #include "trelmo-pcsc/PcscFixture.h"
@@ -181,6 +183,24 @@ TEST_F(PcscEndToEndTest, ReaderGoneAndBackIsReportedAndReadsAgain)
     ASSERT_TRUE(m_card.place(m_daemon, 0, {"--uid", "01020304"}));
     EXPECT_EQ(waitForTyped(2), "0A0B0C0D\n01020304\n");
     EXPECT_NE(logText().find("读卡器已连接"), std::string::npos) << logText();
+}
+
+// ---- the deduction, which cannot reach a purse over PC/SC
+
+TEST_F(PcscEndToEndTest, DeductionRefusesWithTheReason)
+{
+    writeSettings("[AUTOINPUT]\nDBConfirm=0\nIDType=6\nTimeSpan=50\nSHOW=true\n");
+    start(kDeadlines);
+    ASSERT_TRUE(m_card.place(m_daemon, 0, {"--uid", "0A0B0C0D"}));
+    ASSERT_TRUE(waitForCards(1));
+
+    RecordingDeductionView view;
+    PurseDeduction deduction(view, m_controller->journal(), m_controller->records(), m_controller->settings());
+    EXPECT_EQ(deduction.ReadCard(), 0);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].first, "读数据不成功：PC/SC 读卡器不支持钱包操作");
+    EXPECT_EQ(view.valuesShown, 0) << "no balance of a purse it could not read";
+    EXPECT_TRUE(deduction.BalanceText.empty());
 }
 
 } // namespace

@@ -20,6 +20,9 @@ constexpr std::int32_t kOtherStatus = 0;
 constexpr std::int32_t kNoMedicalType = -1;
 constexpr const char* kNotOpen = "读卡器未打开";
 constexpr const char* kNoCard = "读卡失败：读卡器上没有卡";
+// Left in ErrorText of a record read: the deduction's purse calls will fail,
+// and this is the reason it shows for them.
+constexpr const char* kPursesNotOffered = "PC/SC 读卡器不支持钱包操作";
 
 void CopyText(char* field, std::size_t capacity, std::string_view text)
 {
@@ -137,8 +140,10 @@ std::int32_t ReaderSession::readHolder(RWD_CUSTINFO& info)
         info.CardStatus = RWD_CARD_STATUS_NORMAL;
         info.MedicalType = kNoMedicalType;
     }
-    if (error.empty())
+    if (error.empty()) {
+        CopyText(info.ErrorText, RWD_ERRORTEXT_SIZE, kPursesNotOffered);
         return 0;
+    }
     CopyText(info.ErrorText, RWD_ERRORTEXT_SIZE, error);
     return 1;
 }

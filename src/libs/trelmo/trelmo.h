@@ -103,7 +103,8 @@ typedef struct RWD_CUSTINFO {
     char* Text160;          /* area 256, 11 bytes */
     char* Text164;          /* area 267, 11 bytes */
     char* Text168;          /* area 278, 11 bytes */
-    char* ErrorText;        /* area 289, 128 bytes: the library's message on failure */
+    char* ErrorText;        /* area 289, 128 bytes: the library's message on failure; after a
+                               successful read, what the reader cannot do with the card, or empty */
     int32_t Reserved176[2];
 } RWD_CUSTINFO;
 
@@ -166,7 +167,8 @@ TRELMO_EXTERN int32_t ReadAllCustomerInfo(RWD_CUSTINFO* info);
 /*
  * Reads a purse (RWD_PURSE_ACCOUNT or RWD_PURSE_SUBSIDY): balance in cents and
  * transaction count. reserved is preset to 0 by the caller; mode is 1.
- * Returns 0 on success.
+ * Returns 0 on success; on failure the ErrorText of the card's record read
+ * before may say why (a reader that cannot reach purses at all).
  */
 TRELMO_EXTERN int32_t ReadEPinfo(int32_t purse, int32_t* balance, int32_t* count, int32_t* reserved,
                                  int32_t mode);
