@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,22 @@ public:
     }
 
     int port(int slot) const { return m_port + slot; }
+
+    // The CPU time the daemon has used, in seconds (for the benchmarks).
+    double cpuSeconds() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(m_pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state and ten more fields before utime and stime.
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string field;
+        for (int i = 0; i < 11; ++i)
+            rest >> field;
+        long user = 0, system = 0;
+        rest >> user >> system;
+        return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
 
     static int ReaderCount()
     {

@@ -10,6 +10,12 @@ namespace {
 // How long a card taken away is given to show as gone after a failed exchange.
 constexpr DWORD kLeaveWaitMs = 1500;
 constexpr DWORD kGoneStates = SCARD_STATE_UNKNOWN | SCARD_STATE_UNAVAILABLE | SCARD_STATE_IGNORE;
+// The program asks for a card several times in a row in each of its cycles
+// (FindCardAttempts); each question to pcscd is a round trip of some forty
+// system calls, far more CPU than the simulated reader's look at a file. An
+// answer stands for the questions that follow it within a few milliseconds,
+// the rest of such a burst: no card comes or goes on a reader that fast.
+constexpr auto kStateFreshFor = std::chrono::milliseconds(5);
 
 std::string Lower(std::string text)
 {
@@ -103,6 +109,7 @@ bool PcscReader::open(const ReaderChoice& choice, std::string& error)
     }
     m_reader = *reader;
     m_knownState = SCARD_STATE_UNAWARE;
+    m_asked.reset();
     m_present = false;
     return true;
 }
@@ -118,6 +125,10 @@ Presence PcscReader::poll()
 {
     if (m_reader.empty())
         return Presence::ReaderGone;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_asked && now - *m_asked < kStateFreshFor)
+        return m_present ? Presence::SameCard : Presence::Empty;
+    m_asked = now;
     SCARD_READERSTATE state{};
     state.szReader = m_reader.c_str();
     state.dwCurrentState = m_knownState;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,6 +62,7 @@ private:
     bool m_hasContext = false;
     std::string m_reader;
     DWORD m_knownState = SCARD_STATE_UNAWARE;
+    std::optional<std::chrono::steady_clock::time_point> m_asked; // pcscd's last answer to poll()
     bool m_present = false;
     SCARDHANDLE m_card = 0;
     bool m_connected = false;
