@@ -64,6 +64,21 @@ inline const fs::path& PrivateSocketFolder()
     return folder.path;
 }
 
+inline constexpr const char* kPcscd = "/usr/sbin/pcscd";
+inline constexpr const char* kVpcdDriver = "/usr/lib/pcsc/drivers/serial/libifdvpcd.so";
+
+// Why a private pcscd with vpcd cannot run on this machine; empty when it can.
+inline std::string PcscUnavailable()
+{
+    if (!fs::exists(kPcscd))
+        return "pcscd is not installed (scripts/install-deps.sh installs it)";
+    if (!fs::exists(kVpcdDriver))
+        return "vpcd is not installed (package vsmartcard-vpcd; scripts/install-deps.sh installs it)";
+    if (::geteuid() != 0 && RunCommand({"unshare", "--map-root-user", "--mount", "true"}) != 0)
+        return "neither root nor user namespaces: pcscd cannot get a mount namespace of its own";
+    return {};
+}
+
 // Two free TCP ports in a row, for vpcd's two slots.
 inline int FreePortPair()
 {
@@ -95,8 +110,7 @@ public:
     {
         fs::create_directories(m_config);
         std::ofstream(m_config / "vpcd") << "FRIENDLYNAME \"Kavindo Test\"\nDEVICENAME /dev/null:" << port
-                                          << "\nLIBPATH /usr/lib/pcsc/drivers/serial/libifdvpcd.so\nCHANNELID "
-                                          << port << "\n";
+                                          << "\nLIBPATH " << kVpcdDriver << "\nCHANNELID " << port << "\n";
     }
     ~PcscDaemon() { stop(); }
     PcscDaemon(const PcscDaemon&) = delete;
@@ -107,11 +121,11 @@ public:
     {
         const fs::path& run = PrivateSocketFolder();
         fs::create_directories(run);
-        const std::string script = "mkdir -p /run/pcscd && mount --bind \"$0\" /run/pcscd && exec pcscd -f -c \"$1\"";
+        const std::string script = "mkdir -p /run/pcscd && mount --bind \"$0\" /run/pcscd && exec \"$2\" -f -c \"$1\"";
         std::vector<std::string> command = {"unshare", "--mount", "--propagation", "private"};
         if (::geteuid() != 0)
             command.insert(command.begin() + 1, "--map-root-user");
-        command.insert(command.end(), {"sh", "-c", script, run.string(), m_config.string()});
+        command.insert(command.end(), {"sh", "-c", script, run.string(), m_config.string(), kPcscd});
         m_pid = Spawn(command);
         return m_pid > 0 && Eventually([] { return ReaderCount() >= 2; });
     }

@@ -68,6 +68,8 @@ class PcscEndToEndTest : public DrillFixture {
 protected:
     void SetUp() override
     {
+        if (const std::string why = PcscUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
         PrivateSocketFolder();
         ASSERT_NE(::dlsym(RTLD_DEFAULT, "RWD_Report"), nullptr)
             << "the simulated reader library is loaded: run with LD_LIBRARY_PATH=build/pcsc (ctest does)";

@@ -45,7 +45,12 @@ std::vector<std::string> With(std::vector<std::string> options, const std::vecto
 
 class PcscReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { PrivateSocketFolder(); }
+    void SetUp() override
+    {
+        if (const std::string why = PcscUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        PrivateSocketFolder();
+    }
     void TearDown() override { RWD_Close(); }
 
     void writeProfile(const std::string& text, mode_t mode = 0640) const
