@@ -39,6 +39,9 @@ packages=(
   # button presses from XInput2; its tests: a session bus and clicks with xdotool,
   # and real programs nobody here wrote to watch: zenity and yad (GTK 3), kdialog (Qt 5)
   libatspi2.0-dev libxi-dev at-spi2-core dbus xdotool zenity yad kdialog
+  # the reader library over PC/SC (pcsc-lite); its tests run a pcscd of their own
+  # with vsmartcard's virtual reader (vpcd), whose virtual cards are Python programs
+  libpcsclite-dev pcscd vsmartcard-vpcd
   # the log-in tests ping the dialog's window from outside, as a window manager
   # does, to see that it answers while the staff database does not
   python3-xlib

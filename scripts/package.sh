@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian packages kavindo and kavindo-simulator from a clean copy of
+# Builds the Debian packages kavindo, kavindo-simulator and kavindo-pcsc from a clean copy of
 # this tree (dpkg-buildpackage -us -uc -b), checks them with lintian (no
 # errors, no warnings but those overridden with a reason) and puts the .deb
 # files in dist/.

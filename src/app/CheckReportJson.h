@@ -9,6 +9,7 @@ namespace kavindo {
 // The texts `scan --check` prints after the settings, one part each.
 struct CheckParts {
     std::string webService;
+    std::string readerLibrary;
     std::string keyOutput;
     std::string identityDatabase;
 };

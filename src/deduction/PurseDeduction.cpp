@@ -51,6 +51,16 @@ void Substitute(std::string& text, std::string_view placeholder, const std::stri
         text.replace(at, placeholder.size(), value);
 }
 
+// A reader library that cannot reach purses at all (the PC/SC one) says so in
+// the record it read; the operator then sees why instead of a bare failure.
+std::string PurseReadFailedText(const RWD_CUSTINFO& record)
+{
+    std::string text(kMsgReadFailed);
+    if (record.ErrorText && *record.ErrorText)
+        text.append("：").append(record.ErrorText);
+    return text;
+}
+
 } // namespace
 
 std::int64_t CardAsn(const std::string& cardText)
@@ -123,7 +133,7 @@ int PurseDeduction::ReadCard()
     std::int32_t reserved = 0;
     if (ReadEPinfo(RWD_PURSE_ACCOUNT, &AccountBalance, &AccountCount, &reserved, 1) != 0 ||
         ReadEPinfo(RWD_PURSE_SUBSIDY, &SubsidyBalance, &SubsidyCount, &reserved, 1) != 0) {
-        m_view.showMessage(kMsgReadFailed, MessageIcon::Warning);
+        m_view.showMessage(PurseReadFailedText(record.info()), MessageIcon::Warning);
         return 0;
     }
     settleUnknownOutcomes();

@@ -6,6 +6,7 @@
 #include "app/WebServiceCheck.h"
 #include "app/WorkstationStatus.h"
 #include "core/Log.h"
+#include "reader/ReaderLibraryCheck.h"
 #include "core/LoadSettings.h"
 #include "deduction/DeductionJournal.h"
 #include "deduction/JournalReport.h"
@@ -45,6 +46,7 @@ int Check(int argc, char* argv[], bool json)
     const kavindo::SettingsReportData report = kavindo::ReadSettingsReport();
     kavindo::CheckParts parts;
     parts.webService = kavindo::WebServiceCheck();
+    parts.readerLibrary = kavindo::ReaderLibraryCheck();
     kavindo::Settings settings;
     kavindo::ButtonBindings bindings{};
     kavindo::LoadSettings(settings, bindings);
@@ -54,7 +56,7 @@ int Check(int argc, char* argv[], bool json)
     if (json)
         std::cout << kavindo::CheckReportJson(report, parts, unusable);
     else
-        std::cout << kavindo::SettingsReportText(report) << parts.webService << parts.keyOutput
+        std::cout << kavindo::SettingsReportText(report) << parts.webService << parts.readerLibrary << parts.keyOutput
                   << parts.identityDatabase << '\n';
     return unusable ? 1 : 0;
 }

@@ -16,6 +16,9 @@ constexpr milliseconds kChordPause{10};
 constexpr milliseconds kCharacterPause{12};
 constexpr std::size_t kPrefixPositions = 21;
 constexpr std::int32_t kReaderBeep = 300;
+// The tone in place of a reader without a buzzer the library can sound.
+constexpr int kOwnBeepHz = 2000;
+constexpr int kOwnBeepMs = 100;
 
 void Send(KeyOutput& keys, const std::vector<KeyEvent>& events)
 {
@@ -126,8 +129,8 @@ OutputResult OutputIdentifier(ScanParams& params, std::string& identifier, const
         if (sending && enterWanted)
             Send(*params.Keys, EnterKeys());
     } // the sequence has ended before the reader beeps
-    if (sending)
-        RWD_Beep(kReaderBeep);
+    if (sending && RWD_Beep(kReaderBeep) != 0 && params.Speaker)
+        params.Speaker->beep(kOwnBeepHz, kOwnBeepMs);
     params.OutputAllowed = 0;
     return result;
 }

@@ -135,10 +135,26 @@ void ReaderLoop::openReader()
 bool ReaderLoop::findCard(std::uint32_t& serial)
 {
     for (std::int32_t attempt = 0; attempt < m_params.settings.FindCardAttempts; ++attempt) {
-        if (FindCard(&serial) > 0)
+        const std::int32_t kind = FindCard(&serial);
+        if (kind > 0)
             return true;
+        if (kind < 0) {
+            loseReader();
+            return false;
+        }
     }
     return false;
+}
+
+// The library lost the reader (unplugged, its service stopped): the next
+// cycles open it again until it is back, and the tray says so meanwhile.
+void ReaderLoop::loseReader()
+{
+    RWD_Close();
+    m_readerOpen = false;
+    m_openedPort = -1;
+    if (m_params.Status)
+        m_params.Status->report(Service::Reader, false);
 }
 
 void ReaderLoop::handleCard(std::uint32_t serial)

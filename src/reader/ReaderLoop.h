@@ -48,6 +48,7 @@ private:
     void openReader();
     std::optional<bool> pollReader(std::uint32_t& serial);
     bool findCard(std::uint32_t& serial);
+    void loseReader();
     void handleSameCard();
     void handleNewCard(std::uint32_t serial);
     bool readCard();

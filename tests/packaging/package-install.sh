@@ -21,10 +21,10 @@ refuse() {
   exit 1
 }
 debs=("$dist"/kavindo_*.deb "$dist"/kavindo-simulator_*.deb)
-for deb in "${debs[@]}"; do
+for deb in "${debs[@]}" "$dist"/kavindo-pcsc_*.deb; do
   [[ -f $deb ]] || refuse "$deb is missing (the PackageBuild test makes it)"
 done
-for package in kavindo kavindo-simulator; do
+for package in kavindo kavindo-simulator kavindo-pcsc; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
   [[ -z $status || $status == not-installed ]] || refuse "$package is $status on this machine"
 done
@@ -38,7 +38,7 @@ getent group kavindo >/dev/null && group_existed=1
 work=$(mktemp -d)
 chmod 755 "$work"
 cleanup() {
-  dpkg --purge kavindo kavindo-simulator >/dev/null 2>&1 || true
+  dpkg --purge kavindo-pcsc kavindo kavindo-simulator >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -108,6 +108,17 @@ typed=$work/typed.txt
 # the holder lost in the database nor the card reported lost.
 identifiers=$(sed 's/<[^>]*>//g; s/#$//' "$typed" 2>/dev/null | grep -v '^$' | tr '\n' ' ' || true)
 check "the window received S2024001 and T1990007 (got: $identifiers)" [ "$identifiers" = "S2024001 T1990007 " ]
+
+echo "== the PC/SC reader library installs beside the simulator and takes its place while installed"
+dpkg -i "$dist"/kavindo-pcsc_*.deb
+check "scan links the PC/SC library" [ "$(readlink -f /usr/lib/kavindo/libTrelmo.so)" = /usr/lib/kavindo/pcsc/libTrelmo.so ]
+check "the simulated reader's library is kept aside" [ -f /usr/lib/kavindo/libTrelmo.so.simulator ]
+(cd "$work" && env -u KAVINDO_SYSTEM_DIR /usr/bin/scan --check) >"$work/check-pcsc.txt" 2>&1 || true
+check "scan --check names the PC/SC library" has_line "$work/check-pcsc.txt" "reader library: /usr/lib/kavindo/libTrelmo.so"
+check "scan --check tells what the PC/SC library sees" grep -q '^reader: PC/SC, readers seen:' "$work/check-pcsc.txt"
+dpkg -r kavindo-pcsc
+check "removing it gives the simulated reader back" bash -c '[ -f "$0" ] && [ ! -L "$0" ]' /usr/lib/kavindo/libTrelmo.so
+check "no diversion is left" bash -c '! dpkg-divert --list /usr/lib/kavindo/libTrelmo.so | grep -q kavindo-pcsc'
 
 echo "== a second installation keeps the changed settings and the key"
 dpkg -i "${debs[@]}"

@@ -103,7 +103,8 @@ typedef struct RWD_CUSTINFO {
     char* Text160;          /* area 256, 11 bytes */
     char* Text164;          /* area 267, 11 bytes */
     char* Text168;          /* area 278, 11 bytes */
-    char* ErrorText;        /* area 289, 128 bytes: the library's message on failure */
+    char* ErrorText;        /* area 289, 128 bytes: the library's message on failure; after a
+                               successful read, what the reader cannot do with the card, or empty */
     int32_t Reserved176[2];
 } RWD_CUSTINFO;
 
@@ -155,7 +156,8 @@ TRELMO_EXTERN int32_t RWD_Open(void);
 /*
  * Looks for a card. Above 0: a card is present, its serial number is written
  * and the result is its card type (RWD_CARD_KIND_SAM needs GetSamTermId before
- * a deduction). 0 or less: no card.
+ * a deduction). 0: no card. Below 0: the reader is gone (unplugged, its
+ * service stopped); the caller closes it and opens it again.
  */
 TRELMO_EXTERN int32_t FindCard(uint32_t* serial);
 
@@ -165,7 +167,8 @@ TRELMO_EXTERN int32_t ReadAllCustomerInfo(RWD_CUSTINFO* info);
 /*
  * Reads a purse (RWD_PURSE_ACCOUNT or RWD_PURSE_SUBSIDY): balance in cents and
  * transaction count. reserved is preset to 0 by the caller; mode is 1.
- * Returns 0 on success.
+ * Returns 0 on success; on failure the ErrorText of the card's record read
+ * before may say why (a reader that cannot reach purses at all).
  */
 TRELMO_EXTERN int32_t ReadEPinfo(int32_t purse, int32_t* balance, int32_t* count, int32_t* reserved,
                                  int32_t mode);
