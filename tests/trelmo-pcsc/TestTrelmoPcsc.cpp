@@ -68,6 +68,15 @@ protected:
 
     static std::int32_t Find(std::uint32_t& serial) { return FindCard(&serial); }
 
+    // The library hears of a change from its watcher thread, a moment after
+    // pcscd told the test: its answer is awaited, up to the state's wait.
+    static std::int32_t AwaitFind(std::int32_t expected, std::uint32_t& serial)
+    {
+        std::int32_t found = 0;
+        Eventually([&] { return (found = Find(serial)) == expected; });
+        return found;
+    }
+
     TempDir m_settings;
     ScopedEnv m_settingsEnv{"KAVINDO_SYSTEM_DIR", m_settings.path().string()};
     PcscDaemon m_daemon{FreePortPair()};
@@ -178,13 +187,13 @@ TEST_F(PcscReaderTest, ACardIsFoundOnceAndAnotherCardIsNew)
     std::uint32_t serial = 0;
     EXPECT_EQ(Find(serial), 0);
     ASSERT_TRUE(m_card.place(m_daemon, 0, {"--uid", "11223344"}));
-    ASSERT_EQ(Find(serial), 1);
+    ASSERT_EQ(AwaitFind(1, serial), 1);
     EXPECT_EQ(serial, 0x11223344u);
     ASSERT_EQ(Find(serial), 1) << "the card still lying there";
     ASSERT_TRUE(m_card.take());
-    EXPECT_EQ(Find(serial), 0);
+    EXPECT_EQ(AwaitFind(0, serial), 0);
     ASSERT_TRUE(m_card.place(m_daemon, 0, {"--uid", "55667788"}));
-    ASSERT_EQ(Find(serial), 1);
+    ASSERT_EQ(AwaitFind(1, serial), 1);
     EXPECT_EQ(serial, 0x55667788u);
 }
 
@@ -208,7 +217,7 @@ TEST_F(PcscReaderTest, ReaderGoneAndBackIsFoundAgainAfterOpening)
     ASSERT_EQ(Find(serial), 1);
 
     m_daemon.stop();
-    EXPECT_LT(Find(serial), 0) << "the program is told to open the reader again";
+    EXPECT_LT(AwaitFind(-1, serial), 0) << "the program is told to open the reader again";
     RWD_Close();
     EXPECT_NE(RWD_Open(), 0);
 

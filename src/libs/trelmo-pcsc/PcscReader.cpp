@@ -9,13 +9,6 @@ namespace {
 
 // How long a card taken away is given to show as gone after a failed exchange.
 constexpr DWORD kLeaveWaitMs = 1500;
-constexpr DWORD kGoneStates = SCARD_STATE_UNKNOWN | SCARD_STATE_UNAVAILABLE | SCARD_STATE_IGNORE;
-// The program asks for a card several times in a row in each of its cycles
-// (FindCardAttempts); each question to pcscd is a round trip of some forty
-// system calls, far more CPU than the simulated reader's look at a file. An
-// answer stands for the questions that follow it within a few milliseconds,
-// the rest of such a burst: no card comes or goes on a reader that fast.
-constexpr auto kStateFreshFor = std::chrono::milliseconds(5);
 
 std::string Lower(std::string text)
 {
@@ -109,13 +102,35 @@ bool PcscReader::open(const ReaderChoice& choice, std::string& error)
     }
     m_reader = *reader;
     m_knownState = SCARD_STATE_UNAWARE;
-    m_asked.reset();
     m_present = false;
+    if (!watch(error)) {
+        m_reader.clear();
+        return false;
+    }
     return true;
+}
+
+// The state at opening is asked here, so that the first poll already knows
+// whether a card lies on the reader; the watcher follows it from there.
+bool PcscReader::watch(std::string& error)
+{
+    SCARD_READERSTATE state{};
+    state.szReader = m_reader.c_str();
+    state.dwCurrentState = SCARD_STATE_UNAWARE;
+    const LONG result = SCardGetStatusChange(m_context, 0, &state, 1);
+    if (result != SCARD_S_SUCCESS) {
+        error = "无法读取读卡器状态：" + PcscText(result);
+        return false;
+    }
+    m_watcher = ReaderWatcher::Start(m_reader, state.dwEventState & ~static_cast<DWORD>(SCARD_STATE_CHANGED));
+    if (!m_watcher)
+        error = "无法连接 pcscd";
+    return m_watcher != nullptr;
 }
 
 void PcscReader::close()
 {
+    m_watcher.reset();
     disconnectCard();
     m_reader.clear();
     m_present = false;
@@ -123,25 +138,14 @@ void PcscReader::close()
 
 Presence PcscReader::poll()
 {
-    if (m_reader.empty())
-        return Presence::ReaderGone;
-    const auto now = std::chrono::steady_clock::now();
-    if (m_asked && now - *m_asked < kStateFreshFor)
-        return m_present ? Presence::SameCard : Presence::Empty;
-    m_asked = now;
-    SCARD_READERSTATE state{};
-    state.szReader = m_reader.c_str();
-    state.dwCurrentState = m_knownState;
-    const LONG result = SCardGetStatusChange(m_context, 0, &state, 1);
-    if (result == SCARD_E_TIMEOUT)
-        return m_present ? Presence::SameCard : Presence::Empty;
-    if (result != SCARD_S_SUCCESS || (state.dwEventState & kGoneStates))
+    const std::optional<DWORD> eventState = m_watcher ? m_watcher->state() : std::nullopt;
+    if (!eventState)
         return Presence::ReaderGone;
     // The upper half counts the cards put on and taken off: a card exchanged
     // between two polls is a new card even though one is present at both.
-    const bool exchanged = (state.dwEventState >> 16) != (m_knownState >> 16);
-    m_knownState = state.dwEventState & ~static_cast<DWORD>(SCARD_STATE_CHANGED);
-    const bool present = (state.dwEventState & SCARD_STATE_PRESENT) && !(state.dwEventState & SCARD_STATE_MUTE);
+    const bool exchanged = (*eventState >> 16) != (m_knownState >> 16);
+    m_knownState = *eventState;
+    const bool present = (*eventState & SCARD_STATE_PRESENT) && !(*eventState & SCARD_STATE_MUTE);
     const bool arrived = present && (!m_present || exchanged);
     m_present = present;
     if (!present || arrived)

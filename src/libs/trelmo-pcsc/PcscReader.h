@@ -1,7 +1,9 @@
 #pragma once
 
-#include <chrono>
+#include "ReaderWatcher.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +37,7 @@ public:
     bool isOpen() const { return !m_reader.empty(); }
     const std::string& name() const { return m_reader; }
 
-    // What lies on the reader now, asked without waiting.
+    // What lies on the reader now, as the watcher last heard from pcscd.
     Presence poll();
 
     // Connects to the card on the reader; its ATR afterwards in atr().
@@ -56,13 +58,14 @@ public:
 
 private:
     bool ensureContext(std::string& error);
+    bool watch(std::string& error);
     void disconnectCard();
 
     SCARDCONTEXT m_context = 0;
     bool m_hasContext = false;
     std::string m_reader;
     DWORD m_knownState = SCARD_STATE_UNAWARE;
-    std::optional<std::chrono::steady_clock::time_point> m_asked; // pcscd's last answer to poll()
+    std::unique_ptr<ReaderWatcher> m_watcher;
     bool m_present = false;
     SCARDHANDLE m_card = 0;
     bool m_connected = false;
