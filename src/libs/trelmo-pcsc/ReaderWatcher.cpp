@@ -1,6 +1,7 @@
 #include "ReaderWatcher.h"
 
 #include <chrono>
+#include <utility>
 
 namespace trelmo {
 
