@@ -10,6 +10,7 @@
 //    program's own work, the 10 ms look at PauseEvent included.
 //  - IdleReaderCpu: CPU time per minute of this process (the reader thread)
 //    with a reader attached and no card; with PC/SC also pcscd's own.
+#include "ReaderBenchSupport.h"
 #include "support/RecordingCardEventSink.h"
 #include "reader/ReaderThread.h"
 #include "trelmo-pcsc/PcscFixture.h"
@@ -123,17 +124,6 @@ private:
     bool m_ready = true;
 };
 
-std::shared_ptr<RecordingCardEventSink> WindowAllowingOutput(ScanParams& params)
-{
-    auto window = std::make_shared<RecordingCardEventSink>();
-    window->setHandler([&params](CardEvent event, CardHolder&) {
-        if (event == CardEvent::CARD_EVT_READ)
-            params.OutputAllowed = 1;
-        params.HandledEvent->set();
-    });
-    return window;
-}
-
 void CardArrivalToTyped(benchmark::State& state)
 {
     state.SetLabel(PcscLibraryLoaded() ? "PC/SC" : "simulated");
@@ -182,14 +172,6 @@ void CardArrivalToTyped(benchmark::State& state)
     state.counters["poll_to_typed_ms"] = pollMs / iterations;
 }
 BENCHMARK(CardArrivalToTyped)->Iterations(20)->Unit(benchmark::kMillisecond);
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void IdleReaderCpu(benchmark::State& state)
 {

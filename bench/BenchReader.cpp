@@ -9,6 +9,7 @@
 //  - IdleReaderCpu: CPU time the reader thread uses per minute while no card
 //    lies on the reader, at the shortest poll interval (500 ms). Target: under 0.2 s.
 #include "support/RecordingBeeper.h"
+#include "ReaderBenchSupport.h"
 #include "support/RecordingCardEventSink.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "reader/ReaderLoop.h"
@@ -68,17 +69,6 @@ private:
     fs::path m_dir;
 };
 
-std::shared_ptr<RecordingCardEventSink> WindowAllowingOutput(ScanParams& params)
-{
-    auto window = std::make_shared<RecordingCardEventSink>();
-    window->setHandler([&params](CardEvent event, CardHolder&) {
-        if (event == CardEvent::CARD_EVT_READ)
-            params.OutputAllowed = 1;
-        params.HandledEvent->set();
-    });
-    return window;
-}
-
 void RunNewCardToLastKey(benchmark::State& state, std::shared_ptr<KeyOutput> keys)
 {
     SimulatedReader reader;
@@ -124,14 +114,6 @@ void NewCardToLastKey_XTest(benchmark::State& state)
     RunNewCardToLastKey(state, keys);
 }
 BENCHMARK(NewCardToLastKey_XTest)->Unit(benchmark::kMillisecond);
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void IdleReaderCpu(benchmark::State& state)
 {
