@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
 namespace kavindo {
 
 std::string ReaderLibraryPath()
@@ -11,7 +13,8 @@ std::string ReaderLibraryPath()
     Dl_info info {};
     if (::dladdr(reinterpret_cast<void*>(&RWD_Open), &info) == 0 || !info.dli_fname)
         return {};
-    return info.dli_fname;
+    // As the loader found it, through the program's own folder: "/usr/bin/../lib/kavindo".
+    return std::filesystem::path(info.dli_fname).lexically_normal().string();
 }
 
 } // namespace kavindo
