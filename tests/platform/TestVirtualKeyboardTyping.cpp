@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,15 +127,17 @@ void PrintTo(const TypingCase& c, std::ostream* out)
     *out << c.label;
 }
 
-class VirtualKeyboardTypingTest : public ::testing::TestWithParam<TypingCase> {
+// The desktop of a typing test: the user's keyboard, the receiving window with
+// the focus and one key of the user's arrived, the reader thread typing
+// through the virtual keyboard.
+class TypingOnSway : public ::testing::Test {
 protected:
-    void SetUp() override
+    void start(const char* layout, bool capsLock, const std::function<void(Settings&)>& configure)
     {
         ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "run through scripts/with-sway.sh";
         std::filesystem::create_directories(m_workDir / "Log");
-        const TypingCase& c = GetParam();
         // First the keyboard: without one the seat gives a new window no keyboard focus.
-        m_user = std::make_unique<UserKeyboard>(c.layout, c.capsLock);
+        m_user = std::make_unique<UserKeyboard>(layout, capsLock);
         ASSERT_TRUE(m_user->ready());
         m_receiver = Spawn({WAYLAND_KEY_RECEIVER_PATH, m_output.string()});
         ASSERT_GT(m_receiver, 0);
@@ -150,12 +153,7 @@ protected:
         p.ClipboardOwner = m_clipboard;
         p.settings.TimeSpan = 100;
         p.settings.AutoAddEnter = true;
-        p.settings.IDType = c.idType;
-        p.settings.UseHook = c.paste;
-        if (c.prefix) {
-            p.settings.AutoAddPreSign = true;
-            std::snprintf(p.settings.PreSign, sizeof p.settings.PreSign, "%s", c.prefix);
-        }
+        configure(p.settings);
         m_window->setHandler([this](CardEvent event, CardHolder&) {
             ScanParams& params = m_thread.params();
             if (event == CardEvent::CARD_EVT_READ)
@@ -189,6 +187,22 @@ protected:
     ReaderThread m_thread;
 };
 
+class VirtualKeyboardTypingTest : public TypingOnSway, public ::testing::WithParamInterface<TypingCase> {
+protected:
+    void SetUp() override
+    {
+        const TypingCase& c = GetParam();
+        start(c.layout, c.capsLock, [&](Settings& settings) {
+            settings.IDType = c.idType;
+            settings.UseHook = c.paste;
+            if (c.prefix) {
+                settings.AutoAddPreSign = true;
+                std::snprintf(settings.PreSign, sizeof settings.PreSign, "%s", c.prefix);
+            }
+        });
+    }
+};
+
 TEST_P(VirtualKeyboardTypingTest, PlacedCardArrivesInTheFocusedWaylandWindow)
 {
     const TypingCase& c = GetParam();
@@ -217,6 +231,66 @@ INSTANTIATE_TEST_SUITE_P(
                    "z<Ctrl+Shift+1>张三丰\n"},
         TypingCase{"PasteMode", 1, "1A2B3C4D", "Ab-1", "", nullptr, true, "us", false,
                    "z<Ctrl+V>\n"}));
+
+} // namespace
+} // namespace kavindo::test
+
+namespace kavindo::test {
+namespace {
+
+// The compositor gives every keyboard of the seat its configured keymap again
+// when the user switches layout or its settings are reloaded, the virtual
+// keyboard's included.
+struct DesktopChange {
+    const char* label;
+    std::vector<std::string> swaymsg;
+    std::string userKeyAfter; // what the user's z key gives once the change is made
+};
+
+void PrintTo(const DesktopChange& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class KeymapReplacedTest : public TypingOnSway, public ::testing::WithParamInterface<DesktopChange> {
+protected:
+    void SetUp() override
+    {
+        start("us", false, [](Settings& settings) { settings.IDType = 1; });
+    }
+
+    // Each card another, so that the reader takes it for a new one.
+    void typeCard(const char* serial, const char* outid)
+    {
+        const std::string before = received();
+        ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "place", "--serial", serial, "--customer", "1001", "--card", "52",
+                              "--outid", outid}),
+                  0);
+        const std::string expected = before + "<Ctrl+Shift+1>" + outid + "\n";
+        EXPECT_TRUE(Eventually([&] { return received().size() >= expected.size() && held() == "0"; })) << received();
+        EXPECT_EQ(received(), expected);
+    }
+};
+
+TEST_P(KeymapReplacedTest, IdentifiersAfterTheChangeArriveUnchanged)
+{
+    typeCard("1A2B3C4D", "Kv9zY-yZ/q_7@#X");
+    std::vector<std::string> command{"swaymsg", "-q"};
+    command.insert(command.end(), GetParam().swaymsg.begin(), GetParam().swaymsg.end());
+    ASSERT_EQ(RunCommand(command), 0);
+    // The user's key shows the change has been made before the next card.
+    const std::string before = received();
+    m_user->tap(kEvdevKeyZ);
+    ASSERT_TRUE(Eventually([&] { return received().size() > before.size(); }));
+    ASSERT_EQ(received(), before + GetParam().userKeyAfter);
+    typeCard("2B3C4D5E", "Kv9zY-yZ/q_7@#X");
+    typeCard("3C4D5E6F", "0Ab-1 z");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeymapReplacedTest,
+    ::testing::Values(DesktopChange{"LayoutSwitched", {"input", "type:keyboard", "xkb_layout", "de"}, "y"},
+                      DesktopChange{"ConfigReloaded", {"reload"}, "z"}));
 
 } // namespace
 } // namespace kavindo::test
