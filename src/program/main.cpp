@@ -35,6 +35,7 @@ int Check(int argc, char* argv[])
     kavindo::ButtonBindings bindings{};
     kavindo::LoadSettings(settings, bindings);
     std::cout << kavindo::KeyOutputChoiceReport(kavindo::ChooseNativeKeyOutput(settings.KeyOutput));
+    std::cout << kavindo::PopupWayReport(kavindo::ChooseNativePopupWay());
     std::cout << kavindo::IdentityDatabaseCheck() << '\n';
     return kavindo::SettingsFileUnusable() ? 1 : 0;
 }
