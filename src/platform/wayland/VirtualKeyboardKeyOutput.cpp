@@ -157,7 +157,7 @@ void VirtualKeyboardKeyOutput::disconnect()
 }
 
 // Compiled first, so that only a keymap xkbcommon accepts reaches the
-// compositor; the compositor's text is kept for every later upload.
+// compositor; xkbcommon's text of it is kept for every later upload.
 bool VirtualKeyboardKeyOutput::compileKeymap()
 {
     const std::string text = KeymapText(m_keysyms);
@@ -197,7 +197,7 @@ bool VirtualKeyboardKeyOutput::begin(std::string& reason)
         return false;
     // The compositor gives every keyboard of the seat, ours too, its configured
     // keymap again whenever the user switches layout or reloads its settings,
-    // and no client is told. The keymap is therefore sent again before every
+    // and a virtual keyboard's client is not told. The keymap is therefore sent again before every
     // sequence: a replaced one would turn our keys into other characters, a
     // Return among them.
     if (!uploadKeymap()) {
