@@ -23,6 +23,9 @@ packages=(
   # (libxkbcommon-dev); the typing tests: a headless sway as the compositor
   # and Qt's Wayland platform for the window that receives the keys
   libwayland-dev libwayland-bin libxkbcommon-dev sway qt6-wayland
+  # XWayland in that sway, for the tests of our windows where it runs, and
+  # xhost to let root's tests in when sway (and so XWayland) runs as nobody
+  xwayland x11-xserver-utils
   # the desktop portal's key output; its test runs the real portal service with
   # a remote desktop backend of its own, written with the Python D-Bus and GLib
   # bindings. The kernel virtual keyboard looks characters up through xkbcommon

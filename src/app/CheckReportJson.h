@@ -11,6 +11,7 @@ struct CheckParts {
     std::string webService;
     std::string readerLibrary;
     std::string keyOutput;
+    std::string windows; // how the information window and the message tip are shown
     std::string identityDatabase;
 };
 

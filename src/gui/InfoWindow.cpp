@@ -79,13 +79,13 @@ InfoWindow::InfoWindow(const Settings& settings, Beeper& beeper, QWidget* parent
 void InfoWindow::place()
 {
     move(InfoWindowPosition(PrimaryScreenRect(), size(), m_settings.Left, m_settings.Up));
-    update();
+    contentChanged();
 }
 
 void InfoWindow::fill(const CardHolder& holder)
 {
     FillInfoContent(m_content, holder, m_settings, m_beeper);
-    update();
+    contentChanged();
 }
 
 void InfoWindow::setTexts(const InfoContent& texts)
@@ -95,17 +95,51 @@ void InfoWindow::setTexts(const InfoContent& texts)
     m_content = texts;
     m_content.BackColor = back;
     m_content.TextColor = text;
-    update();
+    contentChanged();
 }
 
 void InfoWindow::showInfo()
 {
-    hide();
-    if (!m_settings.Show)
+    hideInfo();
+    if (m_settings.Show)
+        present();
+}
+
+void InfoWindow::present()
+{
+    if (m_mirror) {
+        m_mirror->show();
         return;
+    }
     show();
     raise();
     repaint();
+}
+
+void InfoWindow::raiseInfo()
+{
+    if (!m_mirror)
+        raise();
+    contentChanged();
+}
+
+void InfoWindow::hideInfo()
+{
+    if (m_mirror)
+        m_mirror->hide();
+    hide();
+}
+
+void InfoWindow::showOn(std::unique_ptr<PopupSurface> surface)
+{
+    m_mirror = std::make_unique<PopupMirror>(*this, std::move(surface));
+}
+
+void InfoWindow::contentChanged()
+{
+    update();
+    if (m_mirror)
+        m_mirror->refresh();
 }
 
 void InfoWindow::paintEvent(QPaintEvent*)

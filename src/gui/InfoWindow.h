@@ -1,10 +1,13 @@
 #pragma once
 
 #include "gui/InfoContent.h"
+#include "gui/PopupMirror.h"
 #include "platform/Beeper.h"
 #include "core/Settings.h"
 
 #include <QDialog>
+
+#include <memory>
 
 namespace kavindo {
 
@@ -30,11 +33,19 @@ public:
     // Hides the window and shows it again on top, with its present content,
     // when SHOW is set. Hiding it again later is up to the caller.
     void showInfo();
+    // Shows it on top now, with its present content, whatever SHOW says.
+    void present();
+    // Brings it to the top again with its present content.
+    void raiseInfo();
+    void hideInfo();
+    // From now on shown as its picture on surface instead of as a window.
+    void showOn(std::unique_ptr<PopupSurface> surface);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void contentChanged();
     void drawTexts(QPainter& painter) const;
     void drawPhoto(QPainter& painter) const;
 
@@ -42,6 +53,7 @@ private:
     Beeper& m_beeper;
     InfoContent m_content;
     QRect m_frame;
+    std::unique_ptr<PopupMirror> m_mirror;
 };
 
 } // namespace kavindo

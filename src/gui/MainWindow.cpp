@@ -59,7 +59,17 @@ MainWindow::MainWindow(Desktop desktop, QWidget* parent)
     // loaded after the log-in.
     m_openSettings = [this] { return runSettingsDialog(); };
     m_hideInfoTimer.setSingleShot(true);
-    connect(&m_hideInfoTimer, &QTimer::timeout, m_info, &QWidget::hide);
+    connect(&m_hideInfoTimer, &QTimer::timeout, m_info, &InfoWindow::hideInfo);
+    // Where a window would take the keyboard focus, the small ones go past the
+    // window manager, or as pictures.
+    if (m_controller.desktop().popupsUnmanaged) {
+        m_info->setWindowFlag(Qt::X11BypassWindowManagerHint);
+        m_tip->setWindowFlag(Qt::X11BypassWindowManagerHint);
+    }
+    if (const std::shared_ptr<PopupSurfaces>& popups = m_controller.desktop().popups) {
+        m_info->showOn(popups->create());
+        m_tip->showOn(popups->create());
+    }
     m_trayRetry.setInterval(kTrayRetryMs);
     connect(&m_trayRetry, &QTimer::timeout, this, [this] {
         if (hideInTray())
@@ -268,8 +278,7 @@ void MainWindow::applySavedSettings()
 void MainWindow::showSample()
 {
     m_info->setTexts(SampleHolder());
-    m_info->show();
-    m_info->raise();
+    m_info->present();
     m_hideInfoTimer.start(CardEventHandler::kHideAfterMs);
 }
 

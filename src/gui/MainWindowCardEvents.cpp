@@ -18,7 +18,7 @@ void MainWindow::fillInfoWindow(const CardHolder& holder)
 
 void MainWindow::hideInfoWindow()
 {
-    m_info->hide();
+    m_info->hideInfo();
 }
 
 void MainWindow::showInfoWindow()
@@ -28,8 +28,7 @@ void MainWindow::showInfoWindow()
 
 void MainWindow::raiseInfoWindow()
 {
-    m_info->raise();
-    m_info->update();
+    m_info->raiseInfo();
 }
 
 void MainWindow::restartHideTimer(int milliseconds)
@@ -49,7 +48,7 @@ void MainWindow::showMessageTip(std::string_view text)
 
 void MainWindow::raiseMessageTip()
 {
-    m_tip->raise();
+    m_tip->raiseTip();
 }
 
 void MainWindow::hideMessageTip()

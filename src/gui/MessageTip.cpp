@@ -65,24 +65,55 @@ MessageTip::MessageTip(std::unique_ptr<OneShotTimer> timer, QWidget* parent)
 void MessageTip::showTip(std::string_view text)
 {
     if (m_tipVisible) {
-        hide();
+        hideStrip();
         m_tipVisible = false;
     }
     m_label->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    show();
-    repaint();
+    showStrip();
     m_timer->start(kShowFor);
     m_tipVisible = true;
 }
 
 void MessageTip::hideTip()
 {
-    hide();
+    hideStrip();
 }
 
 void MessageTip::place()
 {
     move(MessageTipPosition(PrimaryScreenRect(), size()));
+    if (m_mirror)
+        m_mirror->refresh();
+}
+
+void MessageTip::raiseTip()
+{
+    if (m_mirror)
+        m_mirror->refresh();
+    else
+        raise();
+}
+
+void MessageTip::showOn(std::unique_ptr<PopupSurface> surface)
+{
+    m_mirror = std::make_unique<PopupMirror>(*this, std::move(surface));
+}
+
+void MessageTip::showStrip()
+{
+    if (m_mirror) {
+        m_mirror->show();
+        return;
+    }
+    show();
+    repaint();
+}
+
+void MessageTip::hideStrip()
+{
+    if (m_mirror)
+        m_mirror->hide();
+    hide();
 }
 
 QString MessageTip::tipText() const
@@ -103,7 +134,7 @@ void MessageTip::timerFired()
     if (!m_tipVisible)
         return;
     m_timer->stop();
-    hide();
+    hideStrip();
     m_tipVisible = false;
 }
 

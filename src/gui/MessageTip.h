@@ -2,6 +2,7 @@
 
 #include "core/NoticeDisplay.h"
 #include "gui/OneShotTimer.h"
+#include "gui/PopupMirror.h"
 
 #include <QDialog>
 
@@ -28,6 +29,10 @@ public:
     // On every card event: right edge on the screen's right edge, top 50 pixels
     // above the screen's bottom.
     void place();
+    // Brings the strip to the top again, as it is.
+    void raiseTip();
+    // From now on shown as its picture on surface instead of as a window.
+    void showOn(std::unique_ptr<PopupSurface> surface);
 
     QString tipText() const;
     // Set from showing a notice until its 3 seconds end.
@@ -38,10 +43,13 @@ protected:
 
 private:
     void timerFired();
+    void showStrip();
+    void hideStrip();
 
     std::unique_ptr<OneShotTimer> m_timer;
     QLabel* m_label = nullptr;
     bool m_tipVisible = false;
+    std::unique_ptr<PopupMirror> m_mirror;
 };
 
 } // namespace kavindo

@@ -51,13 +51,14 @@ int Check(int argc, char* argv[], bool json)
     kavindo::ButtonBindings bindings{};
     kavindo::LoadSettings(settings, bindings);
     parts.keyOutput = kavindo::KeyOutputChoiceReport(kavindo::ChooseNativeKeyOutput(settings.KeyOutput));
+    parts.windows = kavindo::PopupWayReport(kavindo::ChooseNativePopupWay());
     parts.identityDatabase = kavindo::IdentityDatabaseCheck();
     const bool unusable = kavindo::SettingsFileUnusable();
     if (json)
         std::cout << kavindo::CheckReportJson(report, parts, unusable);
     else
         std::cout << kavindo::SettingsReportText(report) << parts.webService << parts.readerLibrary << parts.keyOutput
-                  << parts.identityDatabase << '\n';
+                  << parts.windows << parts.identityDatabase << '\n';
     return unusable ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "gui/InfoWindow.h"
 #include "gui/PopupStyle.h"
 #include "support/RecordingBeeper.h"
+#include "support/RecordingPopupSurface.h"
 #include "core/CardHolder.h"
 
 #include "support/TestEnvironment.h"
@@ -224,6 +225,41 @@ TEST_F(InfoWindowTest, PlacedByLeftAndUpFromTheStartCorner)
     m_settings.Up = 20;
     m_tip.place();
     EXPECT_EQ(m_tip.pos(), QPoint(screen.width() * 90 / 100 - w, screen.height() * 80 / 100 - h));
+}
+
+} // namespace
+
+namespace {
+
+// Where a window would take the focus: the picture goes to the surface, drawn
+// as the window would be and at its place, and the window itself stays hidden.
+TEST_F(InfoWindowTest, OnAPopupSurfaceThePictureFollowsTheWindowWhichStaysHidden)
+{
+    const auto record = std::make_shared<PopupRecord>();
+    m_tip.showOn(std::make_unique<RecordingPopupSurface>(record));
+    m_tip.fill(m_holder);
+    EXPECT_FALSE(record->shown) << "filled, not yet shown";
+
+    m_tip.showInfo();
+    ASSERT_TRUE(record->shown);
+    EXPECT_FALSE(m_tip.isVisible());
+    EXPECT_EQ(record->picture.size(), m_tip.size());
+    EXPECT_EQ(record->picture.pixelColor(2, m_tip.height() / 2), ToColor(m_settings.Background));
+    EXPECT_EQ(record->at, m_tip.pos() - QGuiApplication::primaryScreen()->geometry().topLeft());
+
+    // A later holder while shown, placed elsewhere: the picture follows both.
+    m_holder.State = HolderStatus::CardLost;
+    m_tip.fill(m_holder);
+    EXPECT_EQ(record->picture.pixelColor(2, m_tip.height() / 2), ToColor(m_settings.BGCardLoss));
+    m_settings.Left = 10;
+    m_tip.place();
+    EXPECT_EQ(record->at, m_tip.pos() - QGuiApplication::primaryScreen()->geometry().topLeft());
+
+    m_tip.hideInfo();
+    EXPECT_FALSE(record->shown);
+    m_settings.Show = false;
+    m_tip.showInfo();
+    EXPECT_FALSE(record->shown) << "SHOW off";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ManualTimer.h"
 #include "WidgetPixels.h"
 #include "support/EventuallyHandlingEvents.h"
+#include "support/RecordingPopupSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,27 @@ TEST(QtOneShotTimer, FiresOnceOnTheEventLoopAndNotWhenStopped)
     QTimer::singleShot(30ms, [&] { laterFired = true; });
     ASSERT_TRUE(EventuallyHandlingEvents([&] { return laterFired; }));
     EXPECT_EQ(fired, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MessageTipTest, OnAPopupSurfaceTheNoticeGoesThereForThreeSeconds)
+{
+    const auto record = std::make_shared<PopupRecord>();
+    m_tip->showOn(std::make_unique<RecordingPopupSurface>(record));
+    m_tip->place();
+    m_tip->showTip("读卡器打开失败");
+    ASSERT_TRUE(record->shown);
+    EXPECT_FALSE(m_tip->isVisible());
+    EXPECT_EQ(record->picture.size(), m_tip->size());
+    EXPECT_EQ(record->picture, m_tip->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+    m_timer->advance(2999ms);
+    EXPECT_TRUE(record->shown);
+    m_timer->advance(1ms);
+    EXPECT_FALSE(record->shown);
 }
 
 } // namespace

@@ -13,100 +13,18 @@
 #include "support/RecordingCardEventSink.h"
 #include "support/RecordingClipboard.h"
 #include "support/TestEnvironment.h"
-
-#include "virtual-keyboard-unstable-v1-client-protocol.h"
-
-#include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
+#include "UserKeyboard.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace kavindo::test {
 namespace {
-
-constexpr std::uint32_t kEvdevKeyZ = 44; // the key left of X: z in "us", y in "de"
-
-// The keyboard the user has: an XKB layout, perhaps Caps Lock on.
-class UserKeyboard {
-public:
-    UserKeyboard(const char* layout, bool capsLock)
-    {
-        m_display = wl_display_connect(nullptr);
-        if (!m_display)
-            return;
-        wl_registry* registry = wl_display_get_registry(m_display);
-        static const wl_registry_listener listener = {&UserKeyboard::global, [](void*, wl_registry*, std::uint32_t) {}};
-        wl_registry_add_listener(registry, &listener, this);
-        wl_display_roundtrip(m_display);
-        wl_registry_destroy(registry);
-        if (!m_manager || !m_seat)
-            return;
-        m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(m_manager, m_seat);
-        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-        const xkb_rule_names names = {"evdev", "pc105", layout, "", ""};
-        xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-        char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-        const std::size_t size = std::strlen(text) + 1;
-        const int fd = ::memfd_create("user-keymap", MFD_CLOEXEC);
-        m_ready = ::write(fd, text, size) == static_cast<ssize_t>(size);
-        zwp_virtual_keyboard_v1_keymap(m_keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, static_cast<std::uint32_t>(size));
-        ::close(fd);
-        const xkb_mod_index_t lock = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CAPS);
-        zwp_virtual_keyboard_v1_modifiers(m_keyboard, 0, 0, capsLock ? 1u << lock : 0, 0);
-        std::free(text);
-        xkb_keymap_unref(keymap);
-        xkb_context_unref(context);
-        wl_display_roundtrip(m_display);
-    }
-
-    ~UserKeyboard()
-    {
-        if (m_keyboard)
-            zwp_virtual_keyboard_v1_destroy(m_keyboard);
-        if (m_manager)
-            zwp_virtual_keyboard_manager_v1_destroy(m_manager);
-        if (m_seat)
-            wl_seat_destroy(m_seat);
-        if (m_display) {
-            wl_display_roundtrip(m_display);
-            wl_display_disconnect(m_display);
-        }
-    }
-
-    bool ready() const { return m_ready; }
-
-    void tap(std::uint32_t evdevKey)
-    {
-        zwp_virtual_keyboard_v1_key(m_keyboard, 1, evdevKey, WL_KEYBOARD_KEY_STATE_PRESSED);
-        zwp_virtual_keyboard_v1_key(m_keyboard, 2, evdevKey, WL_KEYBOARD_KEY_STATE_RELEASED);
-        wl_display_roundtrip(m_display);
-    }
-
-private:
-    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t)
-    {
-        auto* self = static_cast<UserKeyboard*>(data);
-        if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
-            self->m_manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
-                wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
-        else if (std::strcmp(interface, wl_seat_interface.name) == 0)
-            self->m_seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    }
-
-    wl_display* m_display = nullptr;
-    wl_seat* m_seat = nullptr;
-    zwp_virtual_keyboard_manager_v1* m_manager = nullptr;
-    zwp_virtual_keyboard_v1* m_keyboard = nullptr;
-    bool m_ready = false;
-};
 
 struct TypingCase {
     const char* label;
@@ -126,15 +44,17 @@ void PrintTo(const TypingCase& c, std::ostream* out)
     *out << c.label;
 }
 
-class VirtualKeyboardTypingTest : public ::testing::TestWithParam<TypingCase> {
+// The desktop of a typing test: the user's keyboard, the receiving window with
+// the focus and one key of the user's arrived, the reader thread typing
+// through the virtual keyboard.
+class TypingOnSway : public ::testing::Test {
 protected:
-    void SetUp() override
+    void start(const char* layout, bool capsLock, const std::function<void(Settings&)>& configure)
     {
         ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "run through scripts/with-sway.sh";
         std::filesystem::create_directories(m_workDir / "Log");
-        const TypingCase& c = GetParam();
         // First the keyboard: without one the seat gives a new window no keyboard focus.
-        m_user = std::make_unique<UserKeyboard>(c.layout, c.capsLock);
+        m_user = std::make_unique<UserKeyboard>(layout, capsLock);
         ASSERT_TRUE(m_user->ready());
         m_receiver = Spawn({WAYLAND_KEY_RECEIVER_PATH, m_output.string()});
         ASSERT_GT(m_receiver, 0);
@@ -150,12 +70,7 @@ protected:
         p.ClipboardOwner = m_clipboard;
         p.settings.TimeSpan = 100;
         p.settings.AutoAddEnter = true;
-        p.settings.IDType = c.idType;
-        p.settings.UseHook = c.paste;
-        if (c.prefix) {
-            p.settings.AutoAddPreSign = true;
-            std::snprintf(p.settings.PreSign, sizeof p.settings.PreSign, "%s", c.prefix);
-        }
+        configure(p.settings);
         m_window->setHandler([this](CardEvent event, CardHolder&) {
             ScanParams& params = m_thread.params();
             if (event == CardEvent::CARD_EVT_READ)
@@ -189,6 +104,22 @@ protected:
     ReaderThread m_thread;
 };
 
+class VirtualKeyboardTypingTest : public TypingOnSway, public ::testing::WithParamInterface<TypingCase> {
+protected:
+    void SetUp() override
+    {
+        const TypingCase& c = GetParam();
+        start(c.layout, c.capsLock, [&](Settings& settings) {
+            settings.IDType = c.idType;
+            settings.UseHook = c.paste;
+            if (c.prefix) {
+                settings.AutoAddPreSign = true;
+                std::snprintf(settings.PreSign, sizeof settings.PreSign, "%s", c.prefix);
+            }
+        });
+    }
+};
+
 TEST_P(VirtualKeyboardTypingTest, PlacedCardArrivesInTheFocusedWaylandWindow)
 {
     const TypingCase& c = GetParam();
@@ -217,6 +148,66 @@ INSTANTIATE_TEST_SUITE_P(
                    "z<Ctrl+Shift+1>张三丰\n"},
         TypingCase{"PasteMode", 1, "1A2B3C4D", "Ab-1", "", nullptr, true, "us", false,
                    "z<Ctrl+V>\n"}));
+
+} // namespace
+} // namespace kavindo::test
+
+namespace kavindo::test {
+namespace {
+
+// The compositor gives every keyboard of the seat its configured keymap again
+// when the user switches layout or its settings are reloaded, the virtual
+// keyboard's included.
+struct DesktopChange {
+    const char* label;
+    std::vector<std::string> swaymsg;
+    std::string userKeyAfter; // what the user's z key gives once the change is made
+};
+
+void PrintTo(const DesktopChange& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class KeymapReplacedTest : public TypingOnSway, public ::testing::WithParamInterface<DesktopChange> {
+protected:
+    void SetUp() override
+    {
+        start("us", false, [](Settings& settings) { settings.IDType = 1; });
+    }
+
+    // Each card another, so that the reader takes it for a new one.
+    void typeCard(const char* serial, const char* outid)
+    {
+        const std::string before = received();
+        ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "place", "--serial", serial, "--customer", "1001", "--card", "52",
+                              "--outid", outid}),
+                  0);
+        const std::string expected = before + "<Ctrl+Shift+1>" + outid + "\n";
+        EXPECT_TRUE(Eventually([&] { return received().size() >= expected.size() && held() == "0"; })) << received();
+        EXPECT_EQ(received(), expected);
+    }
+};
+
+TEST_P(KeymapReplacedTest, IdentifiersAfterTheChangeArriveUnchanged)
+{
+    typeCard("1A2B3C4D", "Kv9zY-yZ/q_7@#X");
+    std::vector<std::string> command{"swaymsg", "-q"};
+    command.insert(command.end(), GetParam().swaymsg.begin(), GetParam().swaymsg.end());
+    ASSERT_EQ(RunCommand(command), 0);
+    // The user's key shows the change has been made before the next card.
+    const std::string before = received();
+    m_user->tap(kEvdevKeyZ);
+    ASSERT_TRUE(Eventually([&] { return received().size() > before.size(); }));
+    ASSERT_EQ(received(), before + GetParam().userKeyAfter);
+    typeCard("2B3C4D5E", "Kv9zY-yZ/q_7@#X");
+    typeCard("3C4D5E6F", "0Ab-1 z");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeymapReplacedTest,
+    ::testing::Values(DesktopChange{"LayoutSwitched", {"input", "type:keyboard", "xkb_layout", "de"}, "y"},
+                      DesktopChange{"ConfigReloaded", {"reload"}, "z"}));
 
 } // namespace
 } // namespace kavindo::test

@@ -2,7 +2,8 @@
 // with QT_QPA_PLATFORM=wayland). It appends what arrives to a file as text,
 // Enter as a line break and shortcuts as "<Ctrl+Shift+1>", and keeps in
 // FILE.held how many keys are down at the moment. It creates FILE.ready once
-// it has the keyboard focus.
+// it has the keyboard focus, and adds a line to FILE.focus-lost each time it
+// loses it.
 //
 //   wayland-key-receiver FILE
 #include <QFile>
@@ -33,6 +34,11 @@ protected:
     {
         if (e->type() == QEvent::FocusIn)
             QFile(m_path + QStringLiteral(".ready")).open(QIODevice::WriteOnly);
+        if (e->type() == QEvent::FocusOut) {
+            QFile lost(m_path + QStringLiteral(".focus-lost"));
+            if (lost.open(QIODevice::WriteOnly | QIODevice::Append))
+                lost.write("lost\n");
+        }
         return QRasterWindow::event(e);
     }
 

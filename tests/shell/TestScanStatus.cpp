@@ -185,7 +185,8 @@ d = json.load(open(sys.argv[1], encoding="utf-8"))
 out = [d["settings_file"]["line"]] + d["problems"]
 out += ["warning: " + w for w in d["warnings"]] + ["refused: " + r["message"] for r in d["refused"]]
 out += [f"{s}.{k} = {v}" for s, keys in d["settings"].items() for k, v in keys.items()]
-out += d["web_service"] + d["reader_library"] + d["key_output"] + [d["identity_database"]["line"]]
+out += d["web_service"] + d["reader_library"] + d["key_output"] + d["windows"]
+out += [d["identity_database"]["line"]]
 print("\n".join(out))
 )", (work / "check.json").string()},
                               work / "lines.txt");

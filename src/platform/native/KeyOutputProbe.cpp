@@ -1,5 +1,6 @@
 #include "platform/native/KeyOutputProbe.h"
 
+#include "platform/native/WaylandGlobalNames.h"
 #include "platform/uinput/UinputKeyOutput.h"
 
 #include <QDBusConnection>
@@ -8,7 +9,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <wayland-client.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -44,40 +44,15 @@ BackendProbe ProbePortal()
     return Probe(true, "the desktop portal offers RemoteDesktop version " + std::to_string(version));
 }
 
-struct Globals {
-    bool virtualKeyboard = false;
-    bool seat = false;
-};
-
-void OnGlobal(void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t)
-{
-    auto* globals = static_cast<Globals*>(data);
-    if (std::strcmp(interface, "zwp_virtual_keyboard_manager_v1") == 0)
-        globals->virtualKeyboard = true;
-    else if (std::strcmp(interface, wl_seat_interface.name) == 0)
-        globals->seat = true;
-}
-
-void OnGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
-
 BackendProbe ProbeVirtualKeyboard()
 {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    if (!name || !*name)
-        return Probe(false, "no Wayland display (WAYLAND_DISPLAY is not set)");
-    wl_display* display = wl_display_connect(nullptr);
-    if (!display)
-        return Probe(false, std::string("cannot connect to the Wayland display ") + name);
-    Globals globals;
-    static const wl_registry_listener listener = {OnGlobal, OnGlobalRemoved};
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &listener, &globals);
-    wl_display_roundtrip(display);
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    if (!globals.virtualKeyboard)
+    std::string reason;
+    const std::optional<std::set<std::string>> globals = WaylandGlobalNames(reason);
+    if (!globals)
+        return Probe(false, reason);
+    if (!globals->count("zwp_virtual_keyboard_manager_v1"))
         return Probe(false, "the compositor does not offer zwp_virtual_keyboard_manager_v1");
-    if (!globals.seat)
+    if (!globals->count("wl_seat"))
         return Probe(false, "the compositor has no seat");
     return Probe(true, "the compositor offers zwp_virtual_keyboard_manager_v1");
 }

@@ -2,14 +2,19 @@
 
 #include "platform/alsa/AlsaBeeper.h"
 #include "platform/native/KeyOutputProbe.h"
+#include "platform/native/WaylandGlobalNames.h"
+#include "platform/native/WithheldPopups.h"
 #include "platform/portal/PortalKeyOutput.h"
 #include "platform/uinput/UinputKeyOutput.h"
 #include "platform/wayland/FocusCheckedKeyOutput.h"
+#include "platform/wayland/LayerShellPopups.h"
 #include "platform/wayland/VirtualKeyboardKeyOutput.h"
 #include "platform/wayland/WaylandForegroundGuard.h"
 #include "platform/x11/X11ForegroundGuard.h"
 #include "platform/x11/XTestKeyOutput.h"
 #include "platform/xdg/XdgAutoStartEntry.h"
+
+#include <QGuiApplication>
 
 #include <cstdlib>
 
@@ -47,7 +52,36 @@ std::shared_ptr<KeyOutput> MakeKeyOutput(KeyOutputBackend backend, const KeyOutp
     return nullptr;
 }
 
+PopupWay ChoosePopupWayWith(const char* qtPlatform)
+{
+    PopupFacts facts;
+    facts.session = SessionKindOf(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"),
+                                  std::getenv("DISPLAY"));
+    facts.qtPlatform = qtPlatform;
+    const char* display = std::getenv("DISPLAY");
+    facts.xDisplay = display && *display;
+    std::string reason;
+    const auto globals = facts.session == SessionKind::Wayland ? WaylandGlobalNames(reason) : std::nullopt;
+    facts.layerShell = globals && globals->count("zwlr_layer_shell_v1");
+    return ChoosePopupWay(facts);
+}
+
+std::shared_ptr<PopupSurfaces> PopupsFor(PopupWay way)
+{
+    std::shared_ptr<PopupSurfaces> popups;
+    if (way == PopupWay::LayerShellOverlay)
+        popups = LayerShellPopups::connect();
+    if (way == PopupWay::NotShown || (way == PopupWay::LayerShellOverlay && !popups))
+        popups = std::make_shared<WithheldPopups>();
+    return popups;
+}
+
 } // namespace
+
+PopupWay ChooseNativePopupWay()
+{
+    return ChoosePopupWayWith(std::getenv("QT_QPA_PLATFORM"));
+}
 
 KeyOutputChoice ChooseNativeKeyOutput(std::string_view keyOutputSetting)
 {
@@ -71,6 +105,10 @@ Desktop NativeDesktop(std::shared_ptr<KeyOutput> keys)
         if (desktop.keys)
             desktop.keys = std::make_shared<FocusCheckedKeyOutput>(desktop.keys, focus);
         desktop.focus = focus;
+        const QByteArray platform = QGuiApplication::platformName().toUtf8();
+        const PopupWay way = ChoosePopupWayWith(platform.constData());
+        desktop.popupsUnmanaged = way == PopupWay::XWaylandWindows;
+        desktop.popups = PopupsFor(way);
     } else {
         desktop.focus = std::make_shared<X11ForegroundGuard>();
     }

@@ -46,6 +46,23 @@ std::unique_ptr<LayoutKeys> LayoutKeys::compile(const LayoutNames& names, std::s
     return std::unique_ptr<LayoutKeys>(new LayoutKeys(context, keymap));
 }
 
+std::unique_ptr<LayoutKeys> LayoutKeys::compile(const std::string& keymapText, std::string& reason)
+{
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (!context) {
+        reason = "无法初始化xkbcommon";
+        return nullptr;
+    }
+    xkb_keymap* keymap = xkb_keymap_new_from_string(context, keymapText.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap) {
+        reason = "无法编译桌面当前的键盘布局";
+        xkb_context_unref(context);
+        return nullptr;
+    }
+    return std::unique_ptr<LayoutKeys>(new LayoutKeys(context, keymap));
+}
+
 LayoutKeys::LayoutKeys(xkb_context* context, xkb_keymap* keymap)
     : m_context(context)
     , m_keymap(keymap)

@@ -27,6 +27,8 @@ public:
 
     // Null, with a reason, when xkbcommon cannot compile the layout.
     static std::unique_ptr<LayoutKeys> compile(const LayoutNames& names, std::string& reason);
+    // The same from the text of a whole keymap, as a compositor hands it out.
+    static std::unique_ptr<LayoutKeys> compile(const std::string& keymapText, std::string& reason);
     ~LayoutKeys();
     LayoutKeys(const LayoutKeys&) = delete;
     LayoutKeys& operator=(const LayoutKeys&) = delete;

@@ -89,15 +89,38 @@ bool UinputKeyOutput::createDevice(std::string& reason)
 bool UinputKeyOutput::begin(std::string& reason)
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_layout) {
-        m_layout = LayoutKeys::compile(m_layoutNames, reason);
-        if (!m_layout)
-            return false;
-    }
+    // The device first: the compositor may have no other keyboard, and then
+    // hands out a keymap only once ours is there.
     if (m_fd < 0 && !createDevice(reason))
+        return false;
+    if (!followLayout(reason))
         return false;
     readLights();
     return true;
+}
+
+bool UinputKeyOutput::followLayout(std::string& reason)
+{
+    if (m_seatKeymap.connected()) {
+        const std::optional<std::string> keymap = m_seatKeymap.current();
+        if (keymap && *keymap == m_seatKeymapText)
+            return true;
+        if (keymap) {
+            std::unique_ptr<LayoutKeys> layout = LayoutKeys::compile(*keymap, reason);
+            if (!layout)
+                return false;
+            m_layout = std::move(layout);
+            m_seatKeymapText = *keymap;
+            return true;
+        }
+        if (!m_seatKeymapText.empty()) {
+            reason = "无法得知桌面当前的键盘布局，为免输入错误的字符，暂不输入";
+            return false;
+        }
+    }
+    if (!m_layout)
+        m_layout = LayoutKeys::compile(m_layoutNames, reason);
+    return m_layout != nullptr;
 }
 
 // The compositor writes the lights of every keyboard of the seat, ours too.

@@ -2,6 +2,7 @@
 
 #include "platform/KeyOutput.h"
 #include "platform/uinput/LayoutKeys.h"
+#include "platform/uinput/SeatKeymap.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,8 +17,13 @@ namespace kavindo {
 // desktop (and on X11) where the user may write the device.
 //
 // A kernel keyboard sends key codes, not characters: each character is looked
-// up by keysym in the session's layout (SessionLayoutNames) and pressed with the
-// shifts its level needs. Caps Lock is taken into account as the desktop
+// up by keysym in the layout and pressed with the shifts its level needs. On
+// Wayland the layout is the one the compositor gives its clients, asked for
+// again before every sequence, so a layout the user switches to while the
+// program runs is followed; when that answer is lost, typing is refused rather
+// than done on a layout that may be stale. Without a compositor to ask (or
+// before it has a keyboard) the session's layout names (SessionLayoutNames) are
+// used. Caps Lock is taken into account as the desktop
 // reports it: the device has a Caps Lock light, which the compositor sets like
 // that of every keyboard. A character the layout lacks (a Chinese name) cannot
 // be typed this way and is left out. Every press gets its release.
@@ -37,6 +43,7 @@ public:
 
 private:
     bool createDevice(std::string& reason);
+    bool followLayout(std::string& reason);
     void readLights();
     void typeKeysym(std::uint32_t keysym);
     void pressShortcutKey(std::uint32_t keysym);
@@ -48,6 +55,8 @@ private:
 
     std::string m_devicePath;
     LayoutNames m_layoutNames;
+    SeatKeymap m_seatKeymap;
+    std::string m_seatKeymapText; // what m_layout was compiled from, when the compositor's
     std::unique_ptr<LayoutKeys> m_layout;
     int m_fd = -1;
     bool m_capsLock = false;

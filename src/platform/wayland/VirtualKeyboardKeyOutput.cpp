@@ -47,6 +47,11 @@ std::uint32_t Milliseconds()
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// Only the pieces the keys need, with the types spelled out instead of
+// included: the keymap goes to the compositor with every identifier, and the
+// compositor compiles what it gets, so a small one keeps that cheap. The
+// modifiers are set by their state, not by the keys' actions, so no
+// compatibility section is needed.
 std::string KeymapText(const std::vector<std::uint32_t>& keysyms)
 {
     std::string codes;
@@ -60,8 +65,8 @@ std::string KeymapText(const std::vector<std::uint32_t>& keysyms)
     }
     return "xkb_keymap {\n"
            "  xkb_keycodes \"kavindo\" {\n    minimum = 8;\n    maximum = 255;\n" + codes + "  };\n"
-           "  xkb_types \"kavindo\" { include \"complete\" };\n"
-           "  xkb_compatibility \"kavindo\" { include \"complete\" };\n"
+           "  xkb_types \"kavindo\" {\n    type \"ONE_LEVEL\" { modifiers = none; level_name[Level1] = \"Any\"; };\n  };\n"
+           "  xkb_compatibility \"kavindo\" { };\n"
            "  xkb_symbols \"kavindo\" {\n" + symbols +
            "    modifier_map Shift { <K9> };\n    modifier_map Control { <K10> };\n  };\n};\n";
 }
@@ -119,7 +124,7 @@ bool VirtualKeyboardKeyOutput::connect(std::string& reason)
         m_xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     m_keysyms = BaseKeysyms();
     // A compositor that refuses the keyboard says so with a protocol error.
-    if (!m_xkb || !sendKeymap() || wl_display_roundtrip(m_display) < 0) {
+    if (!m_xkb || !compileKeymap() || !uploadKeymap() || wl_display_roundtrip(m_display) < 0) {
         reason = "Wayland合成器拒绝了虚拟键盘";
         disconnect();
         return false;
@@ -151,8 +156,9 @@ void VirtualKeyboardKeyOutput::disconnect()
     m_held.clear();
 }
 
-// Compiled first, so that only a keymap xkbcommon accepts reaches the compositor.
-bool VirtualKeyboardKeyOutput::sendKeymap()
+// Compiled first, so that only a keymap xkbcommon accepts reaches the
+// compositor; xkbcommon's text of it is kept for every later upload.
+bool VirtualKeyboardKeyOutput::compileKeymap()
 {
     const std::string text = KeymapText(m_keysyms);
     std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)> keymap(
@@ -166,13 +172,18 @@ bool VirtualKeyboardKeyOutput::sendKeymap()
         return false;
     m_shiftMask = 1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_SHIFT);
     m_controlMask = 1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_CTRL);
-    const std::size_t size = std::strlen(compiled.get()) + 1;
+    m_keymap.assign(compiled.get(), std::strlen(compiled.get()) + 1);
+    return true;
+}
+
+bool VirtualKeyboardKeyOutput::uploadKeymap()
+{
     const int fd = ::memfd_create("kavindo-keymap", MFD_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = ::write(fd, compiled.get(), size) == static_cast<ssize_t>(size);
+    const bool written = ::write(fd, m_keymap.data(), m_keymap.size()) == static_cast<ssize_t>(m_keymap.size());
     if (written)
-        zwp_virtual_keyboard_v1_keymap(m_keyboard, kKeymapFormatXkbV1, fd, static_cast<std::uint32_t>(size));
+        zwp_virtual_keyboard_v1_keymap(m_keyboard, kKeymapFormatXkbV1, fd, static_cast<std::uint32_t>(m_keymap.size()));
     ::close(fd);
     return written;
 }
@@ -184,6 +195,15 @@ bool VirtualKeyboardKeyOutput::begin(std::string& reason)
         disconnect();
     if (!m_display && !connect(reason))
         return false;
+    // The compositor gives every keyboard of the seat, ours too, its configured
+    // keymap again whenever the user switches layout or reloads its settings,
+    // and a virtual keyboard's client is not told. The keymap is therefore sent again before every
+    // sequence: a replaced one would turn our keys into other characters, a
+    // Return among them.
+    if (!uploadKeymap()) {
+        reason = "无法向Wayland合成器发送虚拟键盘的键盘布局";
+        return false;
+    }
     // The keyboard's own locks and modifiers, not the user's, apply to our keys.
     zwp_virtual_keyboard_v1_modifiers(m_keyboard, 0, 0, 0, 0);
     wl_display_flush(m_display);
@@ -199,7 +219,7 @@ std::uint32_t VirtualKeyboardKeyOutput::keycodeOf(std::uint32_t keysym)
     if (kFirstKeycode + m_keysyms.size() > kLastKeycode)
         m_keysyms = BaseKeysyms();
     m_keysyms.push_back(keysym);
-    if (!sendKeymap()) {
+    if (!compileKeymap() || !uploadKeymap()) {
         m_keysyms.pop_back();
         return 0;
     }

@@ -25,7 +25,8 @@ namespace kavindo {
 // character whatever layout the user's keyboard has, and the keyboard's own
 // modifier state starts empty, so the user's Caps Lock changes nothing. A
 // character the keymap lacks is added to it, and the keymap sent again, before
-// its key is pressed.
+// its key is pressed. The keymap also goes again at the start of every
+// sequence, as the compositor may have replaced it with the user's since.
 //
 // Every press gets its release; end() and the destructor lift whatever is
 // still held, so no key outlives the typing.
@@ -46,7 +47,8 @@ public:
 private:
     bool connect(std::string& reason);
     void disconnect();
-    bool sendKeymap();
+    bool compileKeymap();
+    bool uploadKeymap();
     std::uint32_t keycodeOf(std::uint32_t keysym);
     void press(std::uint32_t keycode);
     void release(std::uint32_t keycode);
@@ -64,6 +66,7 @@ private:
     zwp_virtual_keyboard_v1* m_keyboard = nullptr;
     xkb_context* m_xkb = nullptr;
     std::vector<std::uint32_t> m_keysyms;   // the keymap: keysym of each key in keycode order
+    std::string m_keymap;                   // m_keysyms compiled, as the compositor is sent it
     std::vector<std::uint8_t> m_held;       // virtual keys of the modifiers held down
     std::vector<std::uint32_t> m_pressed;   // keycodes down at the compositor
     std::uint32_t m_shiftMask = 0;
