@@ -116,14 +116,9 @@ Desktop NativeDesktop(std::shared_ptr<KeyOutput> keys)
     return desktop;
 }
 
-Desktop NativeDesktop(const KeyOutputChoice& keys, const KeyOutputContext& context)
-{
-    return NativeDesktop(NativeKeyOutput(keys, context));
-}
-
 Desktop NativeDesktop()
 {
-    return NativeDesktop(ChooseNativeKeyOutput("auto"), {});
+    return NativeDesktop(NativeKeyOutput(ChooseNativeKeyOutput("auto"), {}));
 }
 
 } // namespace kavindo

@@ -36,11 +36,10 @@ std::shared_ptr<KeyOutput> NativeKeyOutput(const KeyOutputChoice& keys, const Ke
 // focus guard, the ALSA speaker and the XDG autostart folder. On Wayland the
 // focus cannot be handed back, so the keys are refused while one of our own
 // windows has it, and the small windows are shown so that they never take it:
-// past the window manager under XWayland, else on layer surfaces (or withheld). Call with the QGuiApplication running: the focus guards
-// watch through Qt.
+// past the window manager under XWayland, else on layer surfaces (or
+// withheld). Call with the QGuiApplication running: the focus guards watch
+// through Qt.
 Desktop NativeDesktop(std::shared_ptr<KeyOutput> keys);
-// As above with NativeKeyOutput(keys, context).
-Desktop NativeDesktop(const KeyOutputChoice& keys, const KeyOutputContext& context);
 Desktop NativeDesktop();
 
 } // namespace kavindo
