@@ -43,7 +43,7 @@ QJsonArray Refused(const std::vector<RefusedAttribute>& refused)
     return array;
 }
 
-QJsonObject Settings(const std::vector<SettingsReportData::Entry>& entries)
+QJsonObject SettingsJson(const std::vector<SettingsReportData::Entry>& entries)
 {
     QJsonObject sections;
     for (const SettingsReportData::Entry& e : entries) {
@@ -73,7 +73,7 @@ std::string CheckReportJson(const SettingsReportData& settings, const CheckParts
     object[QStringLiteral("problems")] = Texts(settings.problems);
     object[QStringLiteral("warnings")] = Texts(settings.warnings);
     object[QStringLiteral("refused")] = Refused(settings.refused);
-    object[QStringLiteral("settings")] = Settings(settings.entries);
+    object[QStringLiteral("settings")] = SettingsJson(settings.entries);
     object[QStringLiteral("web_service")] = Lines(parts.webService);
     object[QStringLiteral("reader_library")] = Lines(parts.readerLibrary);
     object[QStringLiteral("key_output")] = Lines(parts.keyOutput);

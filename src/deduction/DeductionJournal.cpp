@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTimeFormat = "yyyy-MM-ddTHH:mm:ss";
+constexpr const char* kJournalTimeFormat = "yyyy-MM-ddTHH:mm:ss";
 constexpr std::string_view kLogDamaged = "扣款日志已损坏，已另存：";
 constexpr std::string_view kLogUnwritable = "扣款日志无法写入：";
 
@@ -55,7 +55,7 @@ std::string Hex8(std::uint32_t value)
 
 std::string TimeText(const QDateTime& time)
 {
-    return time.toString(QString::fromLatin1(kTimeFormat)).toStdString();
+    return time.toString(QString::fromLatin1(kJournalTimeFormat)).toStdString();
 }
 
 // The digits of TimeText's "yyyy-MM-ddTHH:mm:ss", read by hand: a general

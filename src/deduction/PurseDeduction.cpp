@@ -19,7 +19,7 @@ namespace kavindo {
 namespace {
 
 constexpr std::int32_t kBuzzer = 300;
-constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
+constexpr const char* kRecordTimeFormat = "yyyy-MM-dd HH:mm:ss";
 constexpr std::string_view kLogSettledWritten = "扣款结果未知，卡计数显示已扣款，记录待入库：";
 constexpr std::string_view kLogSettledUnwritten = "扣款结果未知，卡计数显示未扣款：";
 
@@ -266,7 +266,7 @@ PurseDeduction::PurseWrite PurseDeduction::writePurse(WalletType wallet, std::in
     const std::optional<std::int64_t> id = m_journal.recordIntent(intentOf(wallet, amount, opdt));
     if (!id)
         return PurseWrite::NoJournal;
-    const std::string time = opdt.toString(QString::fromLatin1(kTimeFormat)).toStdString();
+    const std::string time = opdt.toString(QString::fromLatin1(kRecordTimeFormat)).toStdString();
     std::int32_t tac = 0;
     std::int32_t tradeNo = 0;
     const std::int32_t result = wallet == WalletType::Subsidy

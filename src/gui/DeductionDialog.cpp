@@ -5,6 +5,7 @@
 #include "deduction/DeductionTexts.h"
 #include "core/CardEventSink.h"
 #include "trelmo.h"
+#include "gui/Utf8Text.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -29,11 +30,6 @@ QRect DialogUnits(int x, int y, int width, int height)
 {
     const auto px = [](int du) { return static_cast<int>(std::lround(du * kPixelsPerDialogUnit)); };
     return QRect(px(x), px(y), px(width), px(height));
-}
-
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 template <typename Widget>
@@ -107,7 +103,7 @@ void DeductionDialog::ShowMessageBox(QWidget* parent, std::string_view text, Mes
     const QMessageBox::Icon boxIcon = icon == MessageIcon::Warning ? QMessageBox::Warning
                                       : icon == MessageIcon::Error ? QMessageBox::Critical
                                                                    : QMessageBox::Information;
-    QMessageBox box(boxIcon, QStringLiteral("Kavindo"), Text(text), QMessageBox::Ok, parent);
+    QMessageBox box(boxIcon, QStringLiteral("Kavindo"), Utf8Text(text), QMessageBox::Ok, parent);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }
@@ -199,14 +195,14 @@ void DeductionDialog::takeControls()
 // must not undo a correction typed before it.
 void DeductionDialog::showValues()
 {
-    m_balance->setText(Text(m_deduction.BalanceText));
-    m_name->setText(Text(m_deduction.HolderNameText));
-    m_number->setText(Text(m_deduction.HolderNumberText));
+    m_balance->setText(Utf8Text(m_deduction.BalanceText));
+    m_name->setText(Utf8Text(m_deduction.HolderNameText));
+    m_number->setText(Utf8Text(m_deduction.HolderNumberText));
 }
 
 void DeductionDialog::showAmount()
 {
-    m_amount->setText(Text(m_deduction.AmountText));
+    m_amount->setText(Utf8Text(m_deduction.AmountText));
 }
 
 void DeductionDialog::showWaitingRecords(const QString& text)

@@ -3,6 +3,7 @@
 #include "gui/InfoTexts.h"
 #include "gui/PopupStyle.h"
 #include "gui/WindowPlacement.h"
+#include "gui/Utf8Text.h"
 #include "core/Log.h"
 #include "core/CardHolder.h"
 
@@ -32,11 +33,6 @@ constexpr int kPhotoLeft = 160;
 constexpr int kPhotoTop = 10;
 constexpr int kPhotoRight = 5;
 constexpr int kPhotoBottom = 6;
-
-QString Text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 // Text drawn with its top-left corner at the point.
 void DrawLine(QPainter& painter, QPoint at, const QString& text)
@@ -162,12 +158,12 @@ void InfoWindow::drawTexts(QPainter& painter) const
     painter.setBackground(back);
     painter.setPen(ToQColor(m_content.TextColor));
 
-    DrawLine(painter, kNameAt, Text(kInfoLabelName) + Text(m_content.ShownName));
-    DrawLine(painter, kStatusAt, Text(kInfoLabelStatus) + Text(m_content.ShownStatus));
-    DrawLine(painter, kNumberAt, Text(kInfoLabelNumber) + Text(m_content.ShownNumber));
-    DrawLine(painter, kDeptLabelAt, Text(kInfoLabelDept));
-    painter.drawText(kDeptBlock, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text(m_content.ShownDept));
-    DrawLine(painter, kRemarkAt, Text(kInfoLabelRemark) + Text(m_content.ShownRemark));
+    DrawLine(painter, kNameAt, Utf8Text(kInfoLabelName) + Utf8Text(m_content.ShownName));
+    DrawLine(painter, kStatusAt, Utf8Text(kInfoLabelStatus) + Utf8Text(m_content.ShownStatus));
+    DrawLine(painter, kNumberAt, Utf8Text(kInfoLabelNumber) + Utf8Text(m_content.ShownNumber));
+    DrawLine(painter, kDeptLabelAt, Utf8Text(kInfoLabelDept));
+    painter.drawText(kDeptBlock, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Utf8Text(m_content.ShownDept));
+    DrawLine(painter, kRemarkAt, Utf8Text(kInfoLabelRemark) + Utf8Text(m_content.ShownRemark));
     painter.setBackgroundMode(Qt::TransparentMode);
 }
 

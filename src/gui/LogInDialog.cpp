@@ -1,6 +1,7 @@
 #include "gui/LogInDialog.h"
 
 #include "gui/LoginTexts.h"
+#include "gui/Utf8Text.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -21,11 +22,6 @@ constexpr int kHeight = 129;
 constexpr int kCodeLimit = 8;
 constexpr int kPasswordLimit = 64;
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QLineEdit* Edit(QWidget* parent, const char* name, int limit)
 {
     auto* edit = new QLineEdit(parent);
@@ -44,7 +40,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text)
 
 void ShowMessage(QWidget* parent, QMessageBox::Icon icon, std::string_view caption, std::string_view text)
 {
-    QMessageBox box(icon, Text(caption), Text(text), QMessageBox::Ok, parent);
+    QMessageBox box(icon, Utf8Text(caption), Utf8Text(text), QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -57,9 +53,9 @@ LogInDialog::LogInDialog(QWidget* parent, SettingsDialogOpener openSettings)
     , m_password(Edit(this, "password", kPasswordLimit))
     , m_login(Button(this, "login", "登录(&L)"))
     , m_configure(Button(this, "configure", "配置"))
-    , m_checking(new QLabel(Text(kLoginCheckingText), this))
+    , m_checking(new QLabel(Utf8Text(kLoginCheckingText), this))
 {
-    setWindowTitle(Text(kLoginCaption));
+    setWindowTitle(Utf8Text(kLoginCaption));
     setObjectName(QStringLiteral("LogInDialog"));
     m_password->setEchoMode(QLineEdit::Password);
 

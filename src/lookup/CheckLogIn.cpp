@@ -23,7 +23,7 @@ namespace {
 
 const QString kStaffLookup = QStringLiteral("SELECT EMPCARDNO FROM BASE_EMP WHERE empcode = ? AND emppwd = ?");
 
-QString UniqueConnectionName()
+QString UniqueStaffConnectionName()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("kavindo-staff-%1").arg(++counter);
@@ -105,7 +105,7 @@ LoginResult CheckLogIn(std::string_view staffCode, std::string_view password, co
         return LoginResult{LoginOutcome::EmptyInput, -1, {}};
 
     StaffConnectionSettings settings = ReadStaffConnectionSettings();
-    const QString name = UniqueConnectionName();
+    const QString name = UniqueStaffConnectionName();
     LoginResult result;
     try {
         const std::optional<QVariant> value = LookUpCardNumber(name, settings, staffCode, password);

@@ -18,7 +18,7 @@ namespace kavindo {
 
 namespace {
 
-QString UniqueConnectionName()
+QString UniqueIdentityConnectionName()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("kavindo-identity-%1").arg(++counter);
@@ -35,7 +35,7 @@ std::string ConnectingLogLine(const std::string& server)
 
 IdentityConnection::IdentityConnection(NoticeDisplay& tip)
     : m_tip(tip)
-    , m_name(UniqueConnectionName())
+    , m_name(UniqueIdentityConnectionName())
 {
 }
 

@@ -15,12 +15,12 @@ namespace {
 
 // Inner joins: a customer without a row in base_customers_info, or whose
 // department code is not in V_CUSTDEPT, is not found.
-const QString kCustomerQuery = QStringLiteral(
+const QString kNewCustomerQuery = QStringLiteral(
     "select a.customerid,a.name,a.cardno,a.status,a.outid,a.NOUSEDATE,a.IDCARDNO ,b.barcode, c.DPNAME "
     " from base_customers a, base_customers_info b, V_CUSTDEPT c "
     " where a.customerid=? and a.cardno=? and b.outid=a.outid and c.DPCODE=a.CUSTDEPT");
 
-const QString kPhotoQuery = QStringLiteral("select photo from BASE_CUSTOMERS_PHOTO where outid=?");
+const QString kNewPhotoQuery = QStringLiteral("select photo from BASE_CUSTOMERS_PHOTO where outid=?");
 
 // Status: an integer 1 means normal; NULL or anything else does not.
 bool StatusIsNormal(const QVariant& value)
@@ -36,7 +36,7 @@ void CachePhoto(QSqlQuery& query, const std::string& outId)
     std::error_code ec;
     if (!file || std::filesystem::exists(*file, ec))
         return;
-    if (OpenFirstRow(query, kPhotoQuery, {QString::fromStdString(outId)}))
+    if (OpenFirstRow(query, kNewPhotoQuery, {QString::fromStdString(outId)}))
         StorePhoto(*file, ColumnValue(query, QStringLiteral("photo")));
 }
 
@@ -60,7 +60,7 @@ bool QueryCustomerNew(const LookupContext& context, CardHolder& holder)
     const QDateTime today = StartOfToday();
     QSqlQuery& query = context.connection.query();
     try {
-        if (OpenCustomerRow(query, kCustomerQuery, holder)) {
+        if (OpenCustomerRow(query, kNewCustomerQuery, holder)) {
             bool normal = false;
             std::optional<QDateTime> expiry;
             MergeRow(query, holder, normal, expiry);

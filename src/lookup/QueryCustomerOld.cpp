@@ -11,11 +11,11 @@ namespace kavindo {
 
 namespace {
 
-const QString kCustomerQuery = QStringLiteral(
+const QString kOldCustomerQuery = QStringLiteral(
     "Select CustomerID,DragonCardNo,CardNo,Name,Status,Account,NoUseDate,MedicalType,AlterDt,outid "
     "From T_Customers Where CustomerID=? and CardNo=?");
 
-const QString kPhotoQuery = QStringLiteral("Select Photo From T_Customers Where CustomerID=?");
+const QString kOldPhotoQuery = QStringLiteral("Select Photo From T_Customers Where CustomerID=?");
 
 const QString kDepartmentQuery = QStringLiteral("select dpname from v_depment where dpcode=?");
 
@@ -42,7 +42,7 @@ void RefreshPhoto(QSqlQuery& query, const CardHolder& holder, const std::optiona
     const std::optional<QDateTime> written = PhotoModified(*file);
     if (written && !(changed && *written < *changed))
         return;
-    if (OpenFirstRow(query, kPhotoQuery, {NumberParameter(holder.CustomerID)}))
+    if (OpenFirstRow(query, kOldPhotoQuery, {NumberParameter(holder.CustomerID)}))
         StorePhoto(*file, ColumnValue(query, QStringLiteral("photo")));
 }
 
@@ -88,7 +88,7 @@ bool QueryCustomerOld(const LookupContext& context, CardHolder& holder)
     const QDateTime today = StartOfToday();
     QSqlQuery& query = context.connection.query();
     try {
-        if (!OpenCustomerRow(query, kCustomerQuery, holder)) {
+        if (!OpenCustomerRow(query, kOldCustomerQuery, holder)) {
             CloseQuery(query);
             return false;
         }

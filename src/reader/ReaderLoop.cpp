@@ -16,7 +16,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kStopWait{100};
+constexpr milliseconds kStopPollInterval{100};
 constexpr milliseconds kShortWait{10};
 constexpr milliseconds kSameCardWait{500};
 constexpr milliseconds kNoIdentificationPause{500};
@@ -67,7 +67,7 @@ bool ReaderLoop::stopping() const
 
 bool ReaderLoop::runCycle()
 {
-    if (m_params.StopEvent->wait(kStopWait))
+    if (m_params.StopEvent->wait(kStopPollInterval))
         return false;
     if (m_params.PauseEvent->wait(kShortWait))
         return true;

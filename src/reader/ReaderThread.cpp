@@ -13,7 +13,7 @@ namespace kavindo {
 
 namespace {
 
-constexpr std::chrono::milliseconds kStopWait{2500};
+constexpr std::chrono::milliseconds kThreadStopWait{2500};
 constexpr std::chrono::milliseconds kPumpInterval{10};
 constexpr int kToggleBeepHz = 800;
 constexpr int kToggleBeepMs = 350;
@@ -37,8 +37,8 @@ void SetThreadNice(int threadId, int nice)
 bool WaitStopped(const ManualResetEvent& stopped, const std::function<void()>& whileWaiting)
 {
     if (!whileWaiting)
-        return stopped.wait(kStopWait);
-    const auto deadline = std::chrono::steady_clock::now() + kStopWait;
+        return stopped.wait(kThreadStopWait);
+    const auto deadline = std::chrono::steady_clock::now() + kThreadStopWait;
     while (std::chrono::steady_clock::now() < deadline) {
         if (stopped.wait(kPumpInterval))
             return true;
@@ -60,7 +60,7 @@ ReaderThread::~ReaderThread()
         return;
     // Leaving without a stop must not end the process through std::terminate.
     m_params->StopEvent->set();
-    if (m_params->StoppedEvent->wait(kStopWait))
+    if (m_params->StoppedEvent->wait(kThreadStopWait))
         m_thread.join();
     else
         m_thread.detach();

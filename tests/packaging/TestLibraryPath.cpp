@@ -40,8 +40,6 @@ struct Layout {
     const char* expectedFolder; // "bin", "lib/kavindo", or nullptr for the bare name
 };
 
-} // namespace
-
 TEST_F(LibraryPathTest, FindsTheLibraryInTheBuildTreeAndInTheInstalledLayout)
 {
     const std::vector<Layout> layouts = {
@@ -72,3 +70,5 @@ TEST_F(LibraryPathTest, ANameWithASlashIsUsedAsItStands)
     EXPECT_EQ(kavindo::LibraryPathFrom(bin().string(), "./libTarvik.so"), "./libTarvik.so");
     EXPECT_EQ(kavindo::LibraryPathFrom(bin().string(), "/opt/site/libTarvik.so"), "/opt/site/libTarvik.so");
 }
+
+} // namespace

@@ -47,8 +47,9 @@ protected:
             ::kill(child, SIGKILL);
         }
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (delay.count() == 0)
+        if (delay.count() == 0) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save itself failed";
+        }
     }
 };
 

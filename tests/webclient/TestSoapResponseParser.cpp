@@ -13,7 +13,7 @@ using Outcome = SoapResponseParser::Outcome;
 
 namespace {
 
-constexpr const char* kTempuri = "http://tempuri.org/";
+constexpr const char* kServiceNamespace = "http://tempuri.org/";
 
 // The photo operation's response block, parsed from one body.
 struct PhotoParse {
@@ -26,7 +26,7 @@ PhotoParse ParsePhoto(const std::string& body, std::size_t pieceSize = std::stri
 {
     PhotoParse p{};
     const Operation op{"GetCustPhotonByOutIDNew", {}, {{"GetCustPhotonByOutIDNewResult", Fields(p.photo)}, {"Extra", &p.extra}}};
-    SoapResponseParser parser(op, kTempuri);
+    SoapResponseParser parser(op, kServiceNamespace);
     for (std::size_t i = 0; i < body.size(); i += std::min(pieceSize, body.size()))
         if (!parser.feed(body.data() + i, std::min(pieceSize, body.size() - i)))
             break;
@@ -113,7 +113,7 @@ TEST(SoapResponseParser, RequiredResultMustBePresentAndNotNil)
     const auto parse = [](const std::string& children) {
         std::int64_t status = 0;
         const Operation op{"GetCustStatusNew", {}, {{"GetCustStatusNewResult", &status}}, "GetCustStatusNewResult"};
-        SoapResponseParser parser(op, kTempuri);
+        SoapResponseParser parser(op, kServiceNamespace);
         const std::string body = SoapResponse("GetCustStatusNew", children);
         parser.feed(body.data(), body.size());
         return std::make_pair(parser.finish(), status);

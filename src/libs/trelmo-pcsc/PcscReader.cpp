@@ -1,7 +1,6 @@
 #include "PcscReader.h"
+#include "TextCase.h"
 
-#include <algorithm>
-#include <cctype>
 
 namespace trelmo {
 
@@ -9,12 +8,6 @@ namespace {
 
 // How long a card taken away is given to show as gone after a failed exchange.
 constexpr DWORD kLeaveWaitMs = 1500;
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 std::optional<std::string> Choose(const std::vector<std::string>& readers, const ReaderChoice& choice)
 {

@@ -15,14 +15,14 @@ namespace kavindo {
 
 namespace {
 
-void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t)
+void OnLayerShellGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t)
 {
     static_cast<LayerShellPopups*>(data)->addGlobal(registry, name, interface);
 }
 
-void OnGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+void OnLayerShellGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
 
-const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemoved};
+const wl_registry_listener kLayerShellRegistryListener = {OnLayerShellGlobal, OnLayerShellGlobalRemoved};
 
 } // namespace
 
@@ -44,7 +44,7 @@ LayerShellPopups::LayerShellPopups(wl_display* display)
     : m_display(display)
 {
     m_registry = wl_display_get_registry(m_display);
-    wl_registry_add_listener(m_registry, &kRegistryListener, this);
+    wl_registry_add_listener(m_registry, &kLayerShellRegistryListener, this);
     wl_display_roundtrip(m_display);
     // The compositor's answers (configure, buffer release) come when they come.
     m_events = new QSocketNotifier(wl_display_get_fd(m_display), QSocketNotifier::Read, this);
