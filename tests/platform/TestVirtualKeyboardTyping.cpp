@@ -13,6 +13,7 @@
 #include "support/RecordingCardEventSink.h"
 #include "support/RecordingClipboard.h"
 #include "support/TestEnvironment.h"
+#include "SeatKeymapWatch.h"
 #include "UserKeyboard.h"
 
 #include <gtest/gtest.h>
@@ -157,11 +158,13 @@ namespace {
 
 // The compositor gives every keyboard of the seat its configured keymap again
 // when the user switches layout or its settings are reloaded, the virtual
-// keyboard's included.
+// keyboard's included: whether the user's keyboard typed after the change
+// (the seat then went back to ours only at the next card) or ours was the
+// last to type (the seat announced ours replaced).
 struct DesktopChange {
     const char* label;
     std::vector<std::string> swaymsg;
-    std::string userKeyAfter; // what the user's z key gives once the change is made
+    const char* userKeyAfter; // what the user's z key gives once the change is made; null: the user types nothing
 };
 
 void PrintTo(const DesktopChange& c, std::ostream* out)
@@ -192,14 +195,19 @@ protected:
 TEST_P(KeymapReplacedTest, IdentifiersAfterTheChangeArriveUnchanged)
 {
     typeCard("1A2B3C4D", "Kv9zY-yZ/q_7@#X");
+    SeatKeymapWatch seat;
+    const int keymapsBefore = seat.keymaps();
     std::vector<std::string> command{"swaymsg", "-q"};
     command.insert(command.end(), GetParam().swaymsg.begin(), GetParam().swaymsg.end());
     ASSERT_EQ(RunCommand(command), 0);
-    // The user's key shows the change has been made before the next card.
-    const std::string before = received();
-    m_user->tap(kEvdevKeyZ);
-    ASSERT_TRUE(Eventually([&] { return received().size() > before.size(); }));
-    ASSERT_EQ(received(), before + GetParam().userKeyAfter);
+    // The replaced keymap announced shows the change has been made before the next card.
+    ASSERT_TRUE(Eventually([&] { return seat.keymaps() > keymapsBefore; }));
+    if (GetParam().userKeyAfter) {
+        const std::string before = received();
+        m_user->tap(kEvdevKeyZ);
+        ASSERT_TRUE(Eventually([&] { return received().size() > before.size(); }));
+        ASSERT_EQ(received(), before + GetParam().userKeyAfter);
+    }
     typeCard("2B3C4D5E", "Kv9zY-yZ/q_7@#X");
     typeCard("3C4D5E6F", "0Ab-1 z");
 }
@@ -207,7 +215,9 @@ TEST_P(KeymapReplacedTest, IdentifiersAfterTheChangeArriveUnchanged)
 INSTANTIATE_TEST_SUITE_P(
     Changes, KeymapReplacedTest,
     ::testing::Values(DesktopChange{"LayoutSwitched", {"input", "type:keyboard", "xkb_layout", "de"}, "y"},
-                      DesktopChange{"ConfigReloaded", {"reload"}, "z"}));
+                      DesktopChange{"ConfigReloaded", {"reload"}, "z"},
+                      DesktopChange{"LayoutSwitchedAfterOurCard", {"input", "type:keyboard", "xkb_layout", "de"}, nullptr},
+                      DesktopChange{"ConfigReloadedAfterOurCard", {"reload"}, nullptr}));
 
 } // namespace
 } // namespace kavindo::test

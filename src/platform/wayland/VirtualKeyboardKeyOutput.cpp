@@ -7,6 +7,7 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -71,14 +72,29 @@ std::string KeymapText(const std::vector<std::uint32_t>& keysyms)
            "    modifier_map Shift { <K9> };\n    modifier_map Control { <K10> };\n  };\n};\n";
 }
 
-void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version)
+void OnKeyboardGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version)
 {
     static_cast<VirtualKeyboardKeyOutput*>(data)->addGlobal(registry, name, interface, version);
 }
 
-void OnGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+void OnKeyboardGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
 
-const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemoved};
+void OnSeatKeymap(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size)
+{
+    static_cast<VirtualKeyboardKeyOutput*>(data)->seatKeymap(format, fd, size);
+}
+
+// Our connection has no surfaces, so the seat's keyboard never enters one of
+// ours: only its keymaps matter here.
+void OnSeatKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
+void OnSeatKeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+void OnSeatKey(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+void OnSeatModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+
+const wl_keyboard_listener kSeatKeyboardListener = {OnSeatKeymap, OnSeatKeyboardEnter, OnSeatKeyboardLeave,
+                                                    OnSeatKey, OnSeatModifiers, nullptr};
+
+const wl_registry_listener kKeyboardRegistryListener = {OnKeyboardGlobal, OnKeyboardGlobalRemoved};
 
 } // namespace
 
@@ -112,7 +128,7 @@ bool VirtualKeyboardKeyOutput::connect(std::string& reason)
         return false;
     }
     m_registry = wl_display_get_registry(m_display);
-    wl_registry_add_listener(m_registry, &kRegistryListener, this);
+    wl_registry_add_listener(m_registry, &kKeyboardRegistryListener, this);
     wl_display_roundtrip(m_display);
     if (!m_manager || !m_seat) {
         reason = "Wayland合成器不提供虚拟键盘(zwp_virtual_keyboard_manager_v1)";
@@ -120,6 +136,8 @@ bool VirtualKeyboardKeyOutput::connect(std::string& reason)
         return false;
     }
     m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(m_manager, m_seat);
+    m_seatKeyboard = wl_seat_get_keyboard(m_seat);
+    wl_keyboard_add_listener(m_seatKeyboard, &kSeatKeyboardListener, this);
     if (!m_xkb)
         m_xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     m_keysyms = BaseKeysyms();
@@ -139,6 +157,8 @@ void VirtualKeyboardKeyOutput::disconnect()
     releaseAll();
     if (m_keyboard)
         zwp_virtual_keyboard_v1_destroy(m_keyboard);
+    if (m_seatKeyboard)
+        wl_keyboard_destroy(m_seatKeyboard);
     if (m_manager)
         zwp_virtual_keyboard_manager_v1_destroy(m_manager);
     if (m_seat)
@@ -152,6 +172,8 @@ void VirtualKeyboardKeyOutput::disconnect()
     m_seat = nullptr;
     m_manager = nullptr;
     m_keyboard = nullptr;
+    m_seatKeyboard = nullptr;
+    m_seatKeymap.clear();
     m_pressed.clear();
     m_held.clear();
 }
@@ -188,6 +210,35 @@ bool VirtualKeyboardKeyOutput::uploadKeymap()
     return written;
 }
 
+// The keymap the seat announced last is the one its clients read keys with,
+// as long as the keyboard that last typed goes on typing.
+void VirtualKeyboardKeyOutput::seatKeymap(std::uint32_t format, std::int32_t fd, std::uint32_t size)
+{
+    m_seatKeymap.clear();
+    void* text = format == kKeymapFormatXkbV1 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    if (text != MAP_FAILED) {
+        m_seatKeymap.assign(static_cast<const char*>(text), size);
+        ::munmap(text, size);
+    }
+    ::close(fd);
+}
+
+// What the compositor sent since the last sequence's end, which waited for
+// it to have everything, is already here: read without waiting.
+bool VirtualKeyboardKeyOutput::readWaitingEvents()
+{
+    while (wl_display_prepare_read(m_display) != 0)
+        wl_display_dispatch_pending(m_display);
+    pollfd waiting = {wl_display_get_fd(m_display), POLLIN, 0};
+    if (::poll(&waiting, 1, 0) > 0) {
+        if (wl_display_read_events(m_display) < 0)
+            return false;
+    } else {
+        wl_display_cancel_read(m_display);
+    }
+    return wl_display_dispatch_pending(m_display) >= 0;
+}
+
 bool VirtualKeyboardKeyOutput::begin(std::string& reason)
 {
     const std::lock_guard lock(m_mutex);
@@ -197,10 +248,16 @@ bool VirtualKeyboardKeyOutput::begin(std::string& reason)
         return false;
     // The compositor gives every keyboard of the seat, ours too, its configured
     // keymap again whenever the user switches layout or reloads its settings,
-    // and a virtual keyboard's client is not told. The keymap is therefore sent again before every
-    // sequence: a replaced one would turn our keys into other characters, a
+    // and tells a virtual keyboard's client nothing. Its seat's clients, this
+    // connection among them, are sent the keymap of the keyboard that types
+    // whenever that keyboard changes or its keymap does. So ours is known to
+    // be in force only when the seat's last keymap is ours: then our keyboard
+    // typed last and its keymap has not been replaced since (a replacement
+    // would have been announced). Anything else (another keyboard typed since,
+    // a replacement, a seat that tells us nothing) sends ours again, which
+    // keeps a replaced keymap from turning our keys into other characters, a
     // Return among them.
-    if (!uploadKeymap()) {
+    if (!readWaitingEvents() || (m_seatKeymap != m_keymap && !uploadKeymap())) {
         reason = "无法向Wayland合成器发送虚拟键盘的键盘布局";
         return false;
     }

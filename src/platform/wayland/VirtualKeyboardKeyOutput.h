@@ -8,6 +8,7 @@
 #include <vector>
 
 struct wl_display;
+struct wl_keyboard;
 struct wl_registry;
 struct wl_seat;
 struct xkb_context;
@@ -25,8 +26,8 @@ namespace kavindo {
 // character whatever layout the user's keyboard has, and the keyboard's own
 // modifier state starts empty, so the user's Caps Lock changes nothing. A
 // character the keymap lacks is added to it, and the keymap sent again, before
-// its key is pressed. The keymap also goes again at the start of every
-// sequence, as the compositor may have replaced it with the user's since.
+// its key is pressed. The keymap also goes again at the start of a sequence
+// unless the seat's keymaps show that ours is still in force.
 //
 // Every press gets its release; end() and the destructor lift whatever is
 // still held, so no key outlives the typing.
@@ -43,12 +44,15 @@ public:
 
     // Registry callbacks.
     void addGlobal(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
+    // The seat keyboard's keymap event: takes the descriptor.
+    void seatKeymap(std::uint32_t format, std::int32_t fd, std::uint32_t size);
 
 private:
     bool connect(std::string& reason);
     void disconnect();
     bool compileKeymap();
     bool uploadKeymap();
+    bool readWaitingEvents();
     std::uint32_t keycodeOf(std::uint32_t keysym);
     void press(std::uint32_t keycode);
     void release(std::uint32_t keycode);
@@ -64,9 +68,11 @@ private:
     wl_seat* m_seat = nullptr;
     zwp_virtual_keyboard_manager_v1* m_manager = nullptr;
     zwp_virtual_keyboard_v1* m_keyboard = nullptr;
+    wl_keyboard* m_seatKeyboard = nullptr;  // the seat's keyboard as its clients see it
     xkb_context* m_xkb = nullptr;
     std::vector<std::uint32_t> m_keysyms;   // the keymap: keysym of each key in keycode order
     std::string m_keymap;                   // m_keysyms compiled, as the compositor is sent it
+    std::string m_seatKeymap;               // the keymap the seat announced last
     std::vector<std::uint8_t> m_held;       // virtual keys of the modifiers held down
     std::vector<std::uint32_t> m_pressed;   // keycodes down at the compositor
     std::uint32_t m_shiftMask = 0;
