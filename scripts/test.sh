@@ -27,10 +27,13 @@ phase "installing packages" scripts/install-deps.sh
 
 # The tests need no more debug information than line tables (a sanitizer's or
 # a crash's backtrace names the file and the line): a third less to compile.
-lines_only=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-            -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+# Each target's sources are compiled a few at a time as one (a unity build):
+# the Qt and GoogleTest headers, most of the compiler's work, are then read
+# once per batch instead of once per file.
+build_options=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+               -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_UNITY_BUILD=ON)
 
-phase "plain build" scripts/build.sh build "${lines_only[@]}"
+phase "plain build" scripts/build.sh build "${build_options[@]}"
 # Among these, PackageBuild makes the Debian packages from build/ itself (no
 # second build) and PackageInstall installs, checks and purges them.
 phase "plain tests" ctest --test-dir build --output-on-failure -j "$(nproc)"
@@ -38,12 +41,12 @@ phase "plain tests" ctest --test-dir build --output-on-failure -j "$(nproc)"
 # The reader thread and its hand-over to the window under ThreadSanitizer: one
 # small extra build of just those tests.
 phase "ThreadSanitizer configure" cmake -S . -B build-tsan -G Ninja -DKAVINDO_TSAN=ON -DCMAKE_BUILD_TYPE=Debug -DKAVINDO_BUILD_BENCHMARKS=OFF \
-  "${lines_only[@]}" >/dev/null
+  "${build_options[@]}" >/dev/null
 phase "ThreadSanitizer build" cmake --build build-tsan --target reader_tests
 TSAN_OPTIONS=halt_on_error=1 phase "ThreadSanitizer tests" ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" \
   -R '^(ReaderLoopTest|ReaderThreadTest|CardHandOverTest|Numbers/IgnoredCardTest)\.'
 
 # The benchmarks are measured in the plain build only.
 phase "AddressSanitizer build" scripts/build.sh build-asan -DKAVINDO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKAVINDO_BUILD_BENCHMARKS=OFF \
-  "${lines_only[@]}"
+  "${build_options[@]}"
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp phase "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
