@@ -36,7 +36,7 @@ constexpr int kTrayWatchMs = 1000;
 
 } // namespace
 
-MainWindow::MainWindow(Desktop desktop, QWidget* parent)
+MainWindow::MainWindow(Desktop desktop, std::shared_future<LoadableLibraries> libraries, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_tip(new MessageTip(this))
     , m_controller(std::move(desktop), *this, *m_tip, this)
@@ -45,11 +45,14 @@ MainWindow::MainWindow(Desktop desktop, QWidget* parent)
     setWindowTitle(QStringLiteral("Kavindo"));
     setWindowIcon(QIcon(MainBitmap(64)));
     setFixedSize(kWindowSize, kWindowSize);
-    if (!m_controller.webServiceLoaded())
+    // Both libraries are loaded on first use; whether they can be is reported
+    // here, where it was when they were loaded at start.
+    const LoadableLibraries loadable = libraries.get();
+    if (!loadable.webService)
         QMessageBox::warning(nullptr, QStringLiteral("Kavindo"), QString::fromUtf8(kMessageSorvaneLoadFailed.data()));
     // A missing monitor library is no reason to stop: the program runs without
     // automatic deduction.
-    if (!m_controller.monitor().loaded()) {
+    if (!loadable.monitor) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kavindo"),
                         QString::fromUtf8(kMessageTarvikLoadFailed.data()), QMessageBox::Ok);
         box.exec();

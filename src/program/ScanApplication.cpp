@@ -1,5 +1,6 @@
 #include "program/ScanApplication.h"
 
+#include "app/LoadableLibraries.h"
 #include "app/WorkstationStatus.h"
 
 #include "core/DataDirectory.h"
@@ -96,6 +97,9 @@ void AnswerStatus(ShowWindowRequests& requests, MainWindow& window, std::shared_
 
 int ScanApplication::run(int argc, char* argv[])
 {
+    // Asked while Qt connects to the desktop: the answer is there when the
+    // window reports it.
+    const std::shared_future<LoadableLibraries> libraries = CheckLibrariesInBackground();
     PreferXWaylandForOurWindows();
     QApplication app(argc, argv);
     // Qt's X connection has put its own silent handlers in place of ours.
@@ -122,7 +126,7 @@ int ScanApplication::run(int argc, char* argv[])
         *keyOutputName = KeyOutputBackendName(choice.backend);
         LogKeyOutput(choice);
     });
-    MainWindow window(NativeDesktop(keys));
+    MainWindow window(NativeDesktop(keys), libraries);
     *windowForNotices = &window;
     const ProgramEnd end(window);
     ShowWindowRequests requests(kName);
