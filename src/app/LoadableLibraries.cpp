@@ -9,9 +9,8 @@ namespace kavindo {
 std::shared_future<LoadableLibraries> CheckLibrariesInBackground()
 {
     return std::async(std::launch::async, [] {
-        const std::vector<std::string> problems =
-            LibraryLoadProblems({WebServiceLibrary::kLibraryName, MonitorLibrary::kLibraryName});
-        return LoadableLibraries{problems[0].empty(), problems[1].empty()};
+        return LoadableLibraries{LibraryLoadProblem(WebServiceLibrary::kLibraryName).empty(),
+                                 LibraryLoadProblem(MonitorLibrary::kLibraryName).empty()};
     });
 }
 

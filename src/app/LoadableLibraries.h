@@ -12,7 +12,7 @@ struct LoadableLibraries {
     bool monitor = false;
 };
 
-// Asks on a thread of its own (LibraryLoadProblems), so that the program can
+// Asks on a thread of its own (LibraryLoadProblem), so that the program can
 // start the rest meanwhile and take the answer where it reports it.
 std::shared_future<LoadableLibraries> CheckLibrariesInBackground();
 

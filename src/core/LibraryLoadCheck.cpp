@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <optional>
-#include <sstream>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/auxv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +17,18 @@ namespace kavindo {
 
 namespace {
 
-std::string OutputOf(pid_t child, int readEnd)
+// The dynamic loader this program runs under: the object loaded at its base.
+std::string DynamicLoader()
+{
+    Dl_info info{};
+    const auto base = reinterpret_cast<void*>(::getauxval(AT_BASE));
+    if (!base || ::dladdr(base, &info) == 0 || !info.dli_fname)
+        return {};
+    return info.dli_fname;
+}
+
+// What the child writes to readEnd until it ends, and whether it ended well.
+std::pair<std::string, bool> OutputOf(pid_t child, int readEnd)
 {
     std::string text;
     char buffer[512];
@@ -32,39 +43,36 @@ std::string OutputOf(pid_t child, int readEnd)
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
+    return {text, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
-// The load-check program's answer, one line for each library; nothing when
-// it could not be run or did not answer for every library.
-std::optional<std::vector<std::string>> AskLoadCheckProgram(const std::string& program,
-                                                            const std::vector<std::string>& paths)
+// The loader's complaint about path ("" when it found everything), or nothing
+// when the loader could not be run.
+std::optional<std::string> AskLoader(const std::string& loader, const std::string& path)
 {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
         return std::nullopt;
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& path : paths)
-        argv.push_back(const_cast<char*>(path.c_str()));
-    argv.push_back(nullptr);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+    char* const argv[] = {const_cast<char*>(loader.c_str()), const_cast<char*>("--list"),
+                          const_cast<char*>(path.c_str()), nullptr};
     pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&child, loader.c_str(), &actions, nullptr, argv, environ);
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(pipe[1]);
     if (spawned != 0) {
         ::close(pipe[0]);
         return std::nullopt;
     }
-    std::istringstream answer(OutputOf(child, pipe[0]));
-    std::vector<std::string> problems;
-    for (std::string line; std::getline(answer, line);)
-        problems.push_back(line);
-    if (problems.size() != paths.size())
-        return std::nullopt;
-    return problems;
+    auto [complaint, found] = OutputOf(child, pipe[0]);
+    if (found)
+        return std::string();
+    while (!complaint.empty() && complaint.back() == '\n')
+        complaint.pop_back();
+    return complaint.empty() ? path + " cannot be loaded" : complaint;
 }
 
 std::string ProblemLoadingHere(const std::string& path)
@@ -77,19 +85,14 @@ std::string ProblemLoadingHere(const std::string& path)
 
 } // namespace
 
-std::vector<std::string> LibraryLoadProblems(const std::vector<std::string>& names)
+std::string LibraryLoadProblem(const std::string& name)
 {
-    std::vector<std::string> paths;
-    for (const std::string& name : names)
-        paths.push_back(LibraryPath(name));
-    const std::string program = LibraryPath(kLoadCheckProgram);
-    if (program.find('/') != std::string::npos)
-        if (std::optional<std::vector<std::string>> problems = AskLoadCheckProgram(program, paths))
-            return *problems;
-    std::vector<std::string> problems;
-    for (const std::string& path : paths)
-        problems.push_back(ProblemLoadingHere(path));
-    return problems;
+    const std::string path = LibraryPath(name);
+    const std::string loader = DynamicLoader();
+    if (path.find('/') != std::string::npos && !loader.empty())
+        if (std::optional<std::string> problem = AskLoader(loader, path))
+            return *problem;
+    return ProblemLoadingHere(path);
 }
 
 } // namespace kavindo

@@ -1,20 +1,16 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace kavindo {
 
-// The program that tries to load libraries on another's behalf; it is
-// installed beside the libraries the program loads by name.
-inline constexpr const char* kLoadCheckProgram = "kavindo-load-check";
-
-// Why each library (a name as OpenLibrary takes it) cannot be loaded, or ""
-// for one that can, in the order given. The libraries are loaded by
-// kLoadCheckProgram, in a process of its own: what they pull in never enters
-// this one (the web-service client's TLS libraries, once loaded, can never be
-// unloaded). Where that program cannot be run, each library is loaded here and
+// Why a library (a name as OpenLibrary takes it) cannot be loaded, or "" when
+// it can. A library found by path is not loaded here: the dynamic loader is
+// asked, in a process of its own, to find it and everything it needs (its
+// --list mode, the one ldd uses), so that nothing it pulls in enters this
+// process; the web-service client's TLS libraries, once loaded, could never be
+// unloaded again. A bare name, left to the system's search, is loaded here and
 // unloaded again.
-std::vector<std::string> LibraryLoadProblems(const std::vector<std::string>& names);
+std::string LibraryLoadProblem(const std::string& name);
 
 } // namespace kavindo

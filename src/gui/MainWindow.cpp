@@ -99,7 +99,6 @@ bool MainWindow::initialise()
     watchServiceState();
 
     const std::string folderProblem = CreateDataFolders();
-    createDeductionDialog();
 
     std::vector<std::string> problems = m_controller.loadSettings();
     refreshMenu();

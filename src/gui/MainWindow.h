@@ -92,7 +92,7 @@ private:
     void checkTrayHost();
     void showAbout();
     void showSample();
-    void createDeductionDialog();
+    DeductionDialog* deductionDialog();
     void setAutoDeduct(bool on);
 
     // What the card-event handler does to the windows.
