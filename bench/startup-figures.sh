@@ -3,6 +3,8 @@
 # frameless window and a tray icon with a five-entry menu, nothing else), on a
 # private X server with a tray host:
 #   scripts/with-xvfb.sh bench/startup-figures.sh [STARTS=15]
+# SCAN=/path/to/bin/scan holds another build's scan against the same yardstick
+# (its libraries beside it, as in a build tree).
 # Each start is timed from exec to its tray icon viewable; the resident memory
 # is read 3 s later. The two programs start in turn, STARTS times each; the
 # figures are the medians. scan starts hidden in the tray (MinMain) with no
@@ -13,6 +15,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 starts=${1:-15}
 build=${BUILD_DIR:-$root/build}
+scan=${SCAN:-$build/bin/scan}
 
 cmake --build "$build" -j2 --target scan bare_tray trelmo-sim Sorvane Tarvik >/dev/null
 
@@ -69,7 +72,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 for i in $(seq 1 "$starts"); do
   measure "$build/bench/startup/bare_tray" >>"$work/bare"
-  measure "$build/bin/scan" >>"$work/scan"
+  measure "$scan" >>"$work/scan"
 done
 
 column() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
