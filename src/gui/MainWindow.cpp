@@ -115,8 +115,12 @@ bool MainWindow::initialise()
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.center() - rect().center());
+    // Started hidden, the window goes straight to the tray: it is made and
+    // shown only when it is seen, and the icon comes sooner.
+    if (settings.MinMain && hideInTray())
+        return true;
     show();
-    if (settings.MinMain && !hideInTray())
+    if (settings.MinMain)
         m_trayRetry.start(); // no tray host yet: use one as soon as it appears
     return true;
 }
