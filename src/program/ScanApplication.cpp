@@ -97,10 +97,11 @@ void AnswerStatus(ShowWindowRequests& requests, MainWindow& window, std::shared_
 
 int ScanApplication::run(int argc, char* argv[])
 {
-    // Asked while Qt connects to the desktop: the answer is there when the
-    // window reports it.
-    const std::shared_future<LoadableLibraries> libraries = CheckLibrariesInBackground();
     PreferXWaylandForOurWindows();
+    // Asked while Qt connects to the desktop: the answer is there when the
+    // window reports it. After the last change to the environment, which the
+    // check's loader process is given.
+    const std::shared_future<LoadableLibraries> libraries = CheckLibrariesInBackground();
     QApplication app(argc, argv);
     // Qt's X connection has put its own silent handlers in place of ours.
     InstallX11ErrorHandlers();
