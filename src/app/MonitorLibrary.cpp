@@ -12,17 +12,8 @@
 namespace kavindo {
 
 MonitorLibrary::MonitorLibrary(const std::string& libraryName)
+    : m_library(libraryName, [this](void* module) { bind(module); })
 {
-    m_module = OpenLibrary(libraryName, m_loadError);
-    if (!m_module)
-        return;
-    m_startHook = Bound<StartHookFunction>(m_module, "StartHook");
-    m_setTarget = Bound<SetTargetFunction>(m_module, "SetTarget");
-    m_stopHook = Bound<PlainFunction>(m_module, "StopHook");
-    m_pauseHook = Bound<PlainFunction>(m_module, "PauseHook");
-    m_continueHook = Bound<PlainFunction>(m_module, "ContinueHook");
-    m_setLocators = Bound<SetLocatorsFunction>(m_module, "SetLocators");
-    m_pickControl = Bound<PickControlFunction>(m_module, "PickControl");
 }
 
 MonitorLibrary::~MonitorLibrary()
@@ -30,13 +21,22 @@ MonitorLibrary::~MonitorLibrary()
     // The library's thread (also started by a pick) must be gone before its
     // code is unloaded.
     StopHook();
-    if (m_module)
-        ::dlclose(m_module);
+}
+
+void MonitorLibrary::bind(void* module)
+{
+    m_startHook = Bound<StartHookFunction>(module, "StartHook");
+    m_setTarget = Bound<SetTargetFunction>(module, "SetTarget");
+    m_stopHook = Bound<PlainFunction>(module, "StopHook");
+    m_pauseHook = Bound<PlainFunction>(module, "PauseHook");
+    m_continueHook = Bound<PlainFunction>(module, "ContinueHook");
+    m_setLocators = Bound<SetLocatorsFunction>(module, "SetLocators");
+    m_pickControl = Bound<PickControlFunction>(module, "PickControl");
 }
 
 void MonitorLibrary::SetTarget(const ButtonBindings& bindings)
 {
-    if (m_setTarget)
+    if (loaded() && m_setTarget)
         m_setTarget(bindings.data(), static_cast<std::int32_t>(bindings.size()));
 }
 
@@ -56,7 +56,7 @@ TarvikLocator ToLibrary(const ControlLocator& locator)
 
 void MonitorLibrary::SetLocators(const BindingLocators& locators)
 {
-    if (!m_setLocators)
+    if (!loaded() || !m_setLocators)
         return;
     std::array<TarvikBindingLocator, kButtonBindingCount> records{};
     for (std::size_t i = 0; i < locators.size(); ++i)
@@ -66,13 +66,17 @@ void MonitorLibrary::SetLocators(const BindingLocators& locators)
 
 bool MonitorLibrary::StartHook(QObject* receiver)
 {
-    return m_startHook && m_startHook(&MonitorLibrary::Notify, receiver) != 0;
+    return loaded() && m_startHook && m_startHook(&MonitorLibrary::Notify, receiver) != 0;
 }
 
 bool MonitorLibrary::PickControl(int x, int y, PickedControl& control, std::string& reason)
 {
+    if (!loaded()) {
+        reason = loadError();
+        return false;
+    }
     if (!m_pickControl) {
-        reason = m_module ? "the monitor library cannot pick controls" : m_loadError;
+        reason = "the monitor library cannot pick controls";
         return false;
     }
     TarvikControl found{};

@@ -2,6 +2,7 @@
 
 #include "core/ButtonBinding.h"
 #include "core/ControlPicker.h"
+#include "core/LibraryOnFirstUse.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +16,12 @@ namespace kavindo {
 // this library, not the card reader's.
 inline constexpr std::string_view kMessageTarvikLoadFailed = "装载扣款软件监控动态库libTarvik.so失败！";
 
-// The charging-software monitor library, bound by name for the life of the
-// main window. Calls through an operation that is not bound are skipped; a
-// skipped StartHook counts as not started. It also answers the window picker:
+// The charging-software monitor library, bound by name on its first use for
+// the life of the main window: settings without automatic deduction load it
+// only when the window picker asks for a control. Calls through an operation
+// that is not bound are skipped; a skipped StartHook counts as not started.
+// Pausing, continuing and stopping a library never loaded are skipped too:
+// nothing of it runs. It also answers the window picker:
 // the library describes the controls it will recognise again.
 class MonitorLibrary : public ControlPicker {
 public:
@@ -30,8 +34,8 @@ public:
     MonitorLibrary(const MonitorLibrary&) = delete;
     MonitorLibrary& operator=(const MonitorLibrary&) = delete;
 
-    bool loaded() const { return m_module != nullptr; }
-    const std::string& loadError() const { return m_loadError; }
+    bool loaded() const { return m_library.load(); }
+    const std::string& loadError() const { return m_library.loadError(); }
 
     // The library takes a copy of the records and then of their locators.
     void SetTarget(const ButtonBindings& bindings);
@@ -54,9 +58,8 @@ private:
     using PickControlFunction = std::int32_t (*)(std::int32_t, std::int32_t, void*, char*, std::int32_t);
 
     static void Notify(void* receiver, std::int32_t bindingNumber, std::uint64_t window, const char* amountText);
+    void bind(void* module);
 
-    void* m_module = nullptr;
-    std::string m_loadError;
     StartHookFunction m_startHook = nullptr;
     SetTargetFunction m_setTarget = nullptr;
     PlainFunction m_stopHook = nullptr;
@@ -64,6 +67,7 @@ private:
     PlainFunction m_continueHook = nullptr;
     SetLocatorsFunction m_setLocators = nullptr;
     PickControlFunction m_pickControl = nullptr;
+    LibraryOnFirstUse m_library;
 };
 
 } // namespace kavindo

@@ -43,11 +43,6 @@ ScanController::~ScanController()
     stopReader();
 }
 
-bool ScanController::webServiceLoaded() const
-{
-    return m_webService->loaded();
-}
-
 RecordForwarding& ScanController::records()
 {
     return *m_records;

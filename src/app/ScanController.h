@@ -57,7 +57,6 @@ public:
     ButtonBindings& bindings() { return m_bindings; }
     BindingLocators& locators() { return m_locators; }
     const Desktop& desktop() const { return m_desktop; }
-    bool webServiceLoaded() const;
     MonitorLibrary& monitor() { return *m_monitor; }
     // The journal of the workstation's purse writes.
     DeductionJournal& journal() { return *m_journal; }

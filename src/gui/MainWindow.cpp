@@ -36,7 +36,7 @@ constexpr int kTrayWatchMs = 1000;
 
 } // namespace
 
-MainWindow::MainWindow(Desktop desktop, QWidget* parent)
+MainWindow::MainWindow(Desktop desktop, std::shared_future<LoadableLibraries> libraries, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_tip(new MessageTip(this))
     , m_controller(std::move(desktop), *this, *m_tip, this)
@@ -45,11 +45,14 @@ MainWindow::MainWindow(Desktop desktop, QWidget* parent)
     setWindowTitle(QStringLiteral("Kavindo"));
     setWindowIcon(QIcon(MainBitmap(64)));
     setFixedSize(kWindowSize, kWindowSize);
-    if (!m_controller.webServiceLoaded())
+    // Both libraries are loaded on first use; whether they can be is reported
+    // here, where it was when they were loaded at start.
+    const LoadableLibraries loadable = libraries.get();
+    if (!loadable.webService)
         QMessageBox::warning(nullptr, QStringLiteral("Kavindo"), QString::fromUtf8(kMessageSorvaneLoadFailed.data()));
     // A missing monitor library is no reason to stop: the program runs without
     // automatic deduction.
-    if (!m_controller.monitor().loaded()) {
+    if (!loadable.monitor) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kavindo"),
                         QString::fromUtf8(kMessageTarvikLoadFailed.data()), QMessageBox::Ok);
         box.exec();
@@ -96,7 +99,6 @@ bool MainWindow::initialise()
     watchServiceState();
 
     const std::string folderProblem = CreateDataFolders();
-    createDeductionDialog();
 
     std::vector<std::string> problems = m_controller.loadSettings();
     refreshMenu();
@@ -113,8 +115,12 @@ bool MainWindow::initialise()
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.center() - rect().center());
+    // Started hidden, the window goes straight to the tray: it is made and
+    // shown only when it is seen, and the icon comes sooner.
+    if (settings.MinMain && hideInTray())
+        return true;
     show();
-    if (settings.MinMain && !hideInTray())
+    if (settings.MinMain)
         m_trayRetry.start(); // no tray host yet: use one as soon as it appears
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CardEventView.h"
+#include "app/LoadableLibraries.h"
 #include "app/ScanController.h"
 #include "gui/SettingsDialogOpener.h"
 #include "platform/Desktop.h"
@@ -29,7 +30,11 @@ class InfoWindow;
 class MainWindow : public QWidget, private CardEventView {
     Q_OBJECT
 public:
-    explicit MainWindow(Desktop desktop, QWidget* parent = nullptr);
+    // libraries: the answer the start-up reports, asked early by the program;
+    // by default asked here.
+    explicit MainWindow(Desktop desktop,
+                        std::shared_future<LoadableLibraries> libraries = CheckLibrariesInBackground(),
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Start-up after construction; false when the program is to end at once.
@@ -87,7 +92,7 @@ private:
     void checkTrayHost();
     void showAbout();
     void showSample();
-    void createDeductionDialog();
+    DeductionDialog* deductionDialog();
     void setAutoDeduct(bool on);
 
     // What the card-event handler does to the windows.

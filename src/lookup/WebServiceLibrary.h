@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LibraryOnFirstUse.h"
 #include "sorvane/Sorvane.h"
 
 #include <memory>
@@ -14,9 +15,11 @@ class ServiceStatus;
 // this library, not the card reader's.
 inline constexpr std::string_view kMessageSorvaneLoadFailed = "装载Web服务客户端动态库libSorvane.so失败！";
 
-// The web-service client library, bound by name for the life of the main
-// window. A missing library or export is not fatal: the calls through an
-// unbound entry point are not made and answer -12, a failed exchange.
+// The web-service client library, bound by name on its first use (a call, or
+// the question whether it is loaded) for the life of the main window: settings
+// without a web service never load it and what it pulls in (libcurl and its
+// TLS libraries). A missing library or export is not fatal: the calls through
+// an unbound entry point are not made and answer -12, a failed exchange.
 class WebServiceLibrary {
 public:
     static constexpr const char* kLibraryName = "libSorvane.so";
@@ -38,14 +41,14 @@ public:
     // A bare name is looked for in the program's own folder first, then in
     // the system's library search order; a name with a "/" is used as it is.
     explicit WebServiceLibrary(const std::string& libraryName = kLibraryName);
-    virtual ~WebServiceLibrary();
+    virtual ~WebServiceLibrary() = default;
     WebServiceLibrary(const WebServiceLibrary&) = delete;
     WebServiceLibrary& operator=(const WebServiceLibrary&) = delete;
 
     // False when the library could not be loaded: the shell then shows
     // kMessageSorvaneLoadFailed; loadError() says why, for the log or a console.
-    bool loaded() const { return m_module != nullptr; }
-    const std::string& loadError() const { return m_loadError; }
+    bool loaded() const { return m_library.load(); }
+    const std::string& loadError() const { return m_library.loadError(); }
     // Where each status call reports whether the service could be reached.
     void reportStateTo(std::shared_ptr<ServiceStatus> status) { m_status = std::move(status); }
 
@@ -55,9 +58,8 @@ public:
     int GetDeptName(const char* url, const char* outId, char* deptName, int appId) const;
 
 private:
-    void bind();
+    void bind(void* module);
 
-    void* m_module = nullptr;
     // The six exports in the library's order; xGetByDeptCode and
     // xGetDealState are bound for completeness and not called.
     xCustStatusFunc_t m_xCustStatusFunc = nullptr;
@@ -66,8 +68,8 @@ private:
     xGetByDeptCode_t m_xGetByDeptCode = nullptr;
     xGetDealState_t m_xGetDealState = nullptr;
     xGetDeptName_t m_xGetDeptName = nullptr;
-    std::string m_loadError;
     std::shared_ptr<ServiceStatus> m_status;
+    LibraryOnFirstUse m_library;
 };
 
 } // namespace kavindo

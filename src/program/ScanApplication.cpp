@@ -1,5 +1,6 @@
 #include "program/ScanApplication.h"
 
+#include "app/LoadableLibraries.h"
 #include "app/WorkstationStatus.h"
 
 #include "core/DataDirectory.h"
@@ -97,6 +98,10 @@ void AnswerStatus(ShowWindowRequests& requests, MainWindow& window, std::shared_
 int ScanApplication::run(int argc, char* argv[])
 {
     PreferXWaylandForOurWindows();
+    // Asked while Qt connects to the desktop: the answer is there when the
+    // window reports it. After the last change to the environment, which the
+    // check's loader process is given.
+    const std::shared_future<LoadableLibraries> libraries = CheckLibrariesInBackground();
     QApplication app(argc, argv);
     // Qt's X connection has put its own silent handlers in place of ours.
     InstallX11ErrorHandlers();
@@ -122,7 +127,7 @@ int ScanApplication::run(int argc, char* argv[])
         *keyOutputName = KeyOutputBackendName(choice.backend);
         LogKeyOutput(choice);
     });
-    MainWindow window(NativeDesktop(keys));
+    MainWindow window(NativeDesktop(keys), libraries);
     *windowForNotices = &window;
     const ProgramEnd end(window);
     ShowWindowRequests requests(kName);

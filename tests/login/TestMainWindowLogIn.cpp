@@ -170,7 +170,8 @@ TEST_F(MainWindowLogInTest, SwitchUserChangesTheTrayTipAndLeavesTheReaderAsItWas
 }
 
 // The real window is at hand here: a debit whose record waits in the journal
-// from an earlier run is counted in the tray tip and the deduction dialog.
+// from an earlier run is counted in the tray tip and the deduction dialog
+// (made when automatic deduction is switched on, here at start-up).
 TEST_F(MainWindowLogInTest, RecordsWaitingFromAnEarlierRunShowInTheTrayTipAndTheDialog)
 {
     {
@@ -182,12 +183,16 @@ TEST_F(MainWindowLogInTest, RecordsWaitingFromAnEarlierRunShowInTheTrayTipAndThe
         journal.recordWritten(*journal.recordIntent(intent), 7, 1);
     }
     WriteSetting(kSectionAutoInput, "LOGIN", "false");
+    WriteSetting(kSectionAutoInput, "USEHOOK", "true");
+    WriteSetting(kSectionAutoInput, "AutoHook", "1");
     MainWindow window(NativeDesktop());
     ASSERT_TRUE(window.initialise());
     const auto shown = [&] { return TrayTip(window).toStdString() == "Kavindo\n待入库记录：1"; };
     EXPECT_TRUE(Eventually(shown, std::chrono::seconds(30), [] { QCoreApplication::processEvents(); }))
         << TrayTip(window).toStdString();
-    EXPECT_EQ(window.findChild<DeductionDialog*>()->waitingRecordsText(), QStringLiteral("待入库记录：1"));
+    const DeductionDialog* dialog = window.findChild<DeductionDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->waitingRecordsText(), QStringLiteral("待入库记录：1"));
     window.shutdown();
 }
 

@@ -17,11 +17,13 @@ bool LibraryInProcess()
     return handle != nullptr;
 }
 
-TEST(WebServiceLibraryTest, LoadsAtConstructionAndUnloadsAtDestruction)
+// Settings without a web service never load the library and what it pulls in.
+TEST(WebServiceLibraryTest, LoadsOnFirstUseAndUnloadsAtDestruction)
 {
     ASSERT_FALSE(LibraryInProcess());
     {
         const WebServiceLibrary sorvane(SORVANE_LIBRARY_PATH);
+        EXPECT_FALSE(LibraryInProcess());
         EXPECT_TRUE(sorvane.loaded());
         EXPECT_EQ(sorvane.loadError(), "");
         EXPECT_TRUE(LibraryInProcess());

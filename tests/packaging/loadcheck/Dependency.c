@@ -1,0 +1,1 @@
+int load_check_dependency(void) { return 1; }
