@@ -8,7 +8,7 @@
 #include "deduction/RecordingDeductionView.h"
 #include "trelmo.h"
 #include "lookup/DatabaseAccess.h"
-#include "validation/LookupFixture.h"
+#include "lookup/LookupFixture.h"
 
 #include <QSqlRecord>
 
