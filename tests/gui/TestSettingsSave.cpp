@@ -1,6 +1,6 @@
 // Saving from the settings dialog is all or nothing: a save killed at any
 // moment leaves the old file or the new one, never a mix of both.
-#include "SetupDlgFixture.h"
+#include "SettingsDialogFixture.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,7 +13,7 @@
 namespace kavindo::test {
 namespace {
 
-class SettingsSaveTest : public SetupDlgFixture {
+class SettingsSaveTest : public SettingsDialogFixture {
 protected:
     // The dialog filled with values other than the stored ones, ready to save.
     void openAndChangeEverything()
@@ -62,7 +62,7 @@ TEST_F(SettingsSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 
     // One save that runs to the end gives the new file and how long a save takes.
     const auto started = std::chrono::steady_clock::now();
-    SaveInChild(*m_dlg, {});
+    SaveInChild(*m_dialog, {});
     const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     const std::string newText = ReadFile(settingsPath());
     ASSERT_NE(newText, oldText);
@@ -75,7 +75,7 @@ TEST_F(SettingsSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     int sawNew = 0;
     for (int round = 0; round < 30; ++round) {
         writeSettings(oldText);
-        SaveInChild(*m_dlg, std::chrono::microseconds(moment(random) + 1));
+        SaveInChild(*m_dialog, std::chrono::microseconds(moment(random) + 1));
         const std::string seen = ReadFile(settingsPath());
         ASSERT_TRUE(seen == oldText || seen == newText) << "round " << round << " left a mixed file:\n" << seen;
         (seen == oldText ? sawOld : sawNew)++;

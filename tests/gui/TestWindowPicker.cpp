@@ -2,7 +2,7 @@
 // field of the settings dialog, moves onto the tests' charging program and
 // releases there; the monitor library names the control.
 #include "ModalResponder.h"
-#include "SetupDlgFixture.h"
+#include "SettingsDialogFixture.h"
 #include "app/MonitorLibrary.h"
 #include "gui/SetupControlIds.h"
 #include "libs/tarvik/ChargeProgram.h"
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-class WindowPickerTest : public SetupDlgFixture {
+class WindowPickerTest : public SettingsDialogFixture {
 protected:
     void SetUp() override
     {
@@ -42,11 +42,11 @@ protected:
         ASSERT_TRUE(m_program.waitUntilShown(m_monitor)) << "the charging program never became visible to the monitor";
         // The program along the top of the screen, the dialog below it.
         open(&m_monitor).fitToScreen(QRect(0, 120, 1024, 640));
-        m_dlg->findChild<QScrollArea*>()->ensureWidgetVisible(label(kFirstButtonField));
-        m_dlg->findChild<QScrollArea*>()->ensureWidgetVisible(label(kFirstAmountField + 4));
+        m_dialog->findChild<QScrollArea*>()->ensureWidgetVisible(label(kFirstButtonField));
+        m_dialog->findChild<QScrollArea*>()->ensureWidgetVisible(label(kFirstAmountField + 4));
         // On the screen, not only shown: a press before that reaches the desktop.
         ASSERT_TRUE(EventuallyHandlingEvents([&] {
-            return m_dlg->windowHandle() && m_dlg->windowHandle()->isExposed() && label(kFirstButtonField)->isVisible();
+            return m_dialog->windowHandle() && m_dialog->windowHandle()->isExposed() && label(kFirstButtonField)->isVisible();
         }));
         QCoreApplication::processEvents();
     }
@@ -95,20 +95,20 @@ TEST_F(WindowPickerTest, DragBindsTheButtonOrAmountBoxUnderTheReleaseAndSavingKe
     releaseAt(m_program.centre(QStringLiteral("退费")));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     ASSERT_EQ(m_responder.messages, std::vector<QString>{});
-    EXPECT_EQ(m_dlg->bindings()[2].buttonId, 3u);
-    EXPECT_STREQ(m_dlg->bindings()[2].caption, "退费");
-    EXPECT_EQ(m_dlg->bindings()[2].amountId, 0u);
+    EXPECT_EQ(m_dialog->bindings()[2].buttonId, 3u);
+    EXPECT_STREQ(m_dialog->bindings()[2].caption, "退费");
+    EXPECT_EQ(m_dialog->bindings()[2].amountId, 0u);
     EXPECT_EQ(label(kFirstButtonField + 2)->text(), QStringLiteral("退费"));
-    EXPECT_EQ(m_dlg->locators()[2].button, (ControlLocator{"charge-toy", "收费程序", "2", "push button"}));
+    EXPECT_EQ(m_dialog->locators()[2].button, (ControlLocator{"charge-toy", "收费程序", "2", "push button"}));
 
     drag(kFirstAmountField, m_program.centre(ChargeProgram::kAmountBox));
-    EXPECT_EQ(m_dlg->bindings()[0].amountId, 1u);
-    EXPECT_EQ(m_dlg->bindings()[0].buttonId, 0u);
+    EXPECT_EQ(m_dialog->bindings()[0].amountId, 1u);
+    EXPECT_EQ(m_dialog->bindings()[0].buttonId, 0u);
     EXPECT_EQ(label(kFirstAmountField)->text(), QStringLiteral("12.50"));
-    EXPECT_EQ(m_dlg->locators()[0].amount.role, "text");
+    EXPECT_EQ(m_dialog->locators()[0].amount.role, "text");
 
     check(kUseHook)->setChecked(true);
-    m_dlg->accept();
+    m_dialog->accept();
     ASSERT_TRUE(accepted());
     EXPECT_EQ(ReadSetting(kSectionHook, "Button2"), "退费");
     EXPECT_EQ(ReadSetting(kSectionHook, "ButtonID2"), "3");
@@ -119,12 +119,12 @@ TEST_F(WindowPickerTest, DragBindsTheButtonOrAmountBoxUnderTheReleaseAndSavingKe
     // Reopened as the program does it, with the bindings it took from the save:
     // the bound amount box shows "OK!", the button its caption; the locators
     // come from the file.
-    m_bindings = m_dlg->bindings();
+    m_bindings = m_dialog->bindings();
     m_locators = {};
     open(&m_monitor);
     EXPECT_EQ(label(kFirstAmountField)->text(), QStringLiteral("OK!"));
     EXPECT_EQ(label(kFirstButtonField + 2)->text(), QStringLiteral("退费"));
-    EXPECT_EQ(m_dlg->locators()[0].amount.path, "0");
+    EXPECT_EQ(m_dialog->locators()[0].amount.path, "0");
 }
 
 // The picker binds on the dialog's copy: cancelling leaves the program's
@@ -132,10 +132,10 @@ TEST_F(WindowPickerTest, DragBindsTheButtonOrAmountBoxUnderTheReleaseAndSavingKe
 TEST_F(WindowPickerTest, APickInACancelledDialogIsKeptNowhere)
 {
     drag(kFirstButtonField + 2, m_program.centre(QStringLiteral("退费")));
-    ASSERT_EQ(m_dlg->bindings()[2].buttonId, 3u);
+    ASSERT_EQ(m_dialog->bindings()[2].buttonId, 3u);
     check(kUseHook)->setChecked(true);
     click(2);
-    ASSERT_EQ(m_dlg->result(), QDialog::Rejected);
+    ASSERT_EQ(m_dialog->result(), QDialog::Rejected);
     EXPECT_EQ(m_bindings[2].buttonId, 0u);
     EXPECT_EQ(m_locators[2].button, ControlLocator{});
     EXPECT_FALSE(std::filesystem::exists(settingsPath()));
@@ -146,11 +146,11 @@ TEST_F(WindowPickerTest, APickInACancelledDialogIsKeptNowhere)
 
 TEST_F(WindowPickerTest, PressOutsideTheFieldsStartsNoDrag)
 {
-    const ButtonBindings before = m_dlg->bindings();
+    const ButtonBindings before = m_dialog->bindings();
     pressAt(check(kUseHook)->mapToGlobal(QPoint(-20, 5)));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     releaseAt(m_program.centre(QStringLiteral("退费")));
-    EXPECT_EQ(std::memcmp(&before, &m_dlg->bindings(), sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &m_dialog->bindings(), sizeof before), 0);
     EXPECT_EQ(m_responder.messages, std::vector<QString>{});
 }
 
@@ -160,7 +160,7 @@ TEST_F(WindowPickerTest, ReleaseWhereNoControlCanBeIdentifiedSaysSoAndBindsNothi
     ASSERT_TRUE(EventuallyHandlingEvents([&] { return !m_responder.messages.empty(); }));
     EXPECT_TRUE(m_responder.messages[0].startsWith(QStringLiteral("无法识别鼠标所指的控件")))
         << m_responder.messages[0].toStdString();
-    EXPECT_EQ(m_dlg->bindings()[1].buttonId, 0u);
+    EXPECT_EQ(m_dialog->bindings()[1].buttonId, 0u);
     EXPECT_EQ(label(kFirstButtonField + 1)->text(), QStringLiteral("扣费按钮2"));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/ValidationFixture.h"
+#include "lookup/IdentityConnectionFixture.h"
 
 #include <QDateTime>
 
@@ -38,11 +38,11 @@ struct ClassCase {
 };
 
 // Connected before every test, with the photo folder's state in reach.
-class LookupTest : public ValidationTest {
+class LookupTest : public IdentityConnectionFixture {
 protected:
     void SetUp() override
     {
-        ValidationTest::SetUp();
+        IdentityConnectionFixture::SetUp();
         if (IsSkipped())
             return;
         ASSERT_TRUE(m_connection->ConnectDatabase()) << m_connection->lastError();

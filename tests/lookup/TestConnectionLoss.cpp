@@ -2,7 +2,7 @@
 // the card must be refused with "服务数据库不匹配", and the next card after the
 // server's return must connect again by itself.
 #include "support/SilentListener.h"
-#include "lookup/ValidationFixture.h"
+#include "lookup/IdentityConnectionFixture.h"
 
 #include <QElapsedTimer>
 
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SilentServerTest, ::testing::Values("FreeTDS",
                          });
 
 // Only a server can go away: this runs on PostgreSQL alone.
-class ServerStopTest : public ValidationTest {
+class ServerStopTest : public IdentityConnectionFixture {
 protected:
     void TearDown() override
     {

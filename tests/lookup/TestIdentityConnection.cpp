@@ -1,5 +1,5 @@
 #include "lookup/IdentityDatabaseCheck.h"
-#include "lookup/ValidationFixture.h"
+#include "lookup/IdentityConnectionFixture.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ std::size_t Count(const std::string& text, const std::string& part)
 
 const std::string kConnectingLine = "|10|正在连接数据库服务器 『";
 
-class IdentityConnectionTest : public ValidationTest {};
+class IdentityConnectionTest : public IdentityConnectionFixture {};
 
 TEST_P(IdentityConnectionTest, ConnectsAndTellsTheOperator)
 {
@@ -152,7 +152,7 @@ TEST_F(FailedConnectionTest, CheckShowsTheDriversMessage)
 }
 
 // A password that ODBC must quote (";", "{", "}", "=") and a wrong one.
-class CredentialsTest : public ValidationTest {};
+class CredentialsTest : public IdentityConnectionFixture {};
 
 TEST_P(CredentialsTest, QuotedPasswordLogsInAndAWrongOneIsNotLogged)
 {

@@ -1,5 +1,5 @@
 #include "ModalResponder.h"
-#include "SetupDlgFixture.h"
+#include "SettingsDialogFixture.h"
 
 #include "core/LoadSettings.h"
 
@@ -14,13 +14,13 @@ using namespace kavindo::test;
 
 namespace {
 
-class SetupDlgRoundTripTest : public SetupDlgFixture {
+class SettingsDialogRoundTripTest : public SettingsDialogFixture {
 protected:
     std::filesystem::path entry() const { return m_autoStartDir / "Mervinto.desktop"; }
 };
 
 // Every value set through the dialog comes back from the loader as it was set.
-TEST_F(SetupDlgRoundTripTest, EverySettingSavedLoadsBackAsSet)
+TEST_F(SettingsDialogRoundTripTest, EverySettingSavedLoadsBackAsSet)
 {
     writeSettings("[AUTOINPUT]\n");
     const std::string regCode = Scrambled("SITE-4711");
@@ -116,7 +116,7 @@ TEST_F(SetupDlgRoundTripTest, EverySettingSavedLoadsBackAsSet)
     EXPECT_EQ(label(1093)->text(), "收 费");
 }
 
-TEST_F(SetupDlgRoundTripTest, SorvaneSourceSavesTheAddress)
+TEST_F(SettingsDialogRoundTripTest, SorvaneSourceSavesTheAddress)
 {
     writeSettings("[AUTOINPUT]\n");
     open();
@@ -131,7 +131,7 @@ TEST_F(SetupDlgRoundTripTest, SorvaneSourceSavesTheAddress)
     EXPECT_EQ(s.DBConfirm, 1);
 }
 
-TEST_F(SetupDlgRoundTripTest, StartWithTheSystemRegistersAndRemovesTheEntry)
+TEST_F(SettingsDialogRoundTripTest, StartWithTheSystemRegistersAndRemovesTheEntry)
 {
     writeSettings("[AUTOINPUT]\n");
     open();
@@ -162,7 +162,7 @@ TEST_F(SetupDlgRoundTripTest, StartWithTheSystemRegistersAndRemovesTheEntry)
 // Without the right to write the autostart folder (here: it is a file) the
 // mirror key keeps its value and the box shows it at the next opening; the
 // user is told, and the rest of the settings are saved.
-TEST_F(SetupDlgRoundTripTest, WithoutTheRightToRegisterNothingChangesAndTheUserIsTold)
+TEST_F(SettingsDialogRoundTripTest, WithoutTheRightToRegisterNothingChangesAndTheUserIsTold)
 {
     const std::filesystem::path blocked = m_autoStartDir / "autostart";
     WriteFile(blocked, "");
@@ -191,24 +191,24 @@ bool Scrolls(const QScrollArea* area)
 }
 
 // The whole form shows on a 1024 × 768 screen; a smaller one scrolls it.
-TEST_F(SetupDlgRoundTripTest, TheDialogFitsTheScreenOrScrolls)
+TEST_F(SettingsDialogRoundTripTest, TheDialogFitsTheScreenOrScrolls)
 {
     open();
-    auto* area = m_dlg->findChild<QScrollArea*>();
+    auto* area = m_dialog->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
 
-    m_dlg->fitToScreen(QRect(0, 0, 1024, 768));
+    m_dialog->fitToScreen(QRect(0, 0, 1024, 768));
     QCoreApplication::processEvents();
-    EXPECT_LE(m_dlg->width(), 1024);
-    EXPECT_LE(m_dlg->height(), 768 - 30);
-    EXPECT_FALSE(Scrolls(area)) << m_dlg->width() << "x" << m_dlg->height();
+    EXPECT_LE(m_dialog->width(), 1024);
+    EXPECT_LE(m_dialog->height(), 768 - 30);
+    EXPECT_FALSE(Scrolls(area)) << m_dialog->width() << "x" << m_dialog->height();
 
-    m_dlg->fitToScreen(QRect(0, 0, 640, 480));
+    m_dialog->fitToScreen(QRect(0, 0, 640, 480));
     QCoreApplication::processEvents();
-    EXPECT_LE(m_dlg->width(), 640);
-    EXPECT_LE(m_dlg->height(), 480);
+    EXPECT_LE(m_dialog->width(), 640);
+    EXPECT_LE(m_dialog->height(), 480);
     EXPECT_TRUE(Scrolls(area));
-    EXPECT_TRUE(m_dlg->findChild<QPushButton*>(SettingsDialog::controlName(1))->isVisibleTo(m_dlg.get()));
+    EXPECT_TRUE(m_dialog->findChild<QPushButton*>(SettingsDialog::controlName(1))->isVisibleTo(m_dialog.get()));
 }
 
 } // namespace

@@ -94,7 +94,7 @@ std::string FocusedWindow()
     return focused.substr(0, focused.find('\n'));
 }
 
-class ScanWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -173,7 +173,7 @@ protected:
     pid_t m_trayHost = 0;
 };
 
-TEST_F(ScanWindowTest, CardIsTypedIntoTheFocusedApplicationUntilOutputIsSwitchedOff)
+TEST_F(MainWindowTest, CardIsTypedIntoTheFocusedApplicationUntilOutputIsSwitchedOff)
 {
     MainWindow window(NativeDesktop());
     ASSERT_TRUE(window.initialise());
@@ -193,7 +193,7 @@ TEST_F(ScanWindowTest, CardIsTypedIntoTheFocusedApplicationUntilOutputIsSwitched
     window.shutdown();
 }
 
-TEST_F(ScanWindowTest, IdentityDatabaseDecidesWhoIsTyped)
+TEST_F(MainWindowTest, IdentityDatabaseDecidesWhoIsTyped)
 {
     const std::string database = (m_work / "identity.db").string();
     ASSERT_EQ(RunCommand({"bash", BUILD_IDENTITY_DB_SCRIPT, database}), 0);
@@ -220,7 +220,7 @@ TEST_F(ScanWindowTest, IdentityDatabaseDecidesWhoIsTyped)
     window.shutdown();
 }
 
-TEST_F(ScanWindowTest, SavedSettingsApplyToTheNextCardWithoutARestart)
+TEST_F(MainWindowTest, SavedSettingsApplyToTheNextCardWithoutARestart)
 {
     MainWindow window(NativeDesktop());
     ASSERT_TRUE(window.initialise());
@@ -247,7 +247,7 @@ TEST_F(ScanWindowTest, SavedSettingsApplyToTheNextCardWithoutARestart)
     window.shutdown();
 }
 
-TEST_F(ScanWindowTest, HidingNeedsATrayHostAndExitRemembersIt)
+TEST_F(MainWindowTest, HidingNeedsATrayHostAndExitRemembersIt)
 {
     {
         MainWindow window(NativeDesktop());
@@ -276,7 +276,7 @@ TEST_F(ScanWindowTest, HidingNeedsATrayHostAndExitRemembersIt)
     restarted.shutdown();
 }
 
-TEST_F(ScanWindowTest, SecondStartShowsTheMessageAndEnds)
+TEST_F(MainWindowTest, SecondStartShowsTheMessageAndEnds)
 {
     const SingleInstanceLock first("Kavindo");
     ASSERT_FALSE(first.heldByAnother());
@@ -296,7 +296,7 @@ TEST_F(ScanWindowTest, SecondStartShowsTheMessageAndEnds)
     EXPECT_EQ(exitCode, 1);
 }
 
-TEST_F(ScanWindowTest, UnreachableDatabaseIsLoggedOnceAndShown)
+TEST_F(MainWindowTest, UnreachableDatabaseIsLoggedOnceAndShown)
 {
     // A server that refuses at once: a loopback port nobody listens on.
     WriteFile(m_system / "DozeVO.Ini",
@@ -318,7 +318,7 @@ TEST_F(ScanWindowTest, UnreachableDatabaseIsLoggedOnceAndShown)
     window.shutdown();
 }
 
-TEST_F(ScanWindowTest, TrayHostGoneShowsTheWindowUntilAHostIsBack)
+TEST_F(MainWindowTest, TrayHostGoneShowsTheWindowUntilAHostIsBack)
 {
     startTrayHost();
     MainWindow window(NativeDesktop());
@@ -339,7 +339,7 @@ TEST_F(ScanWindowTest, TrayHostGoneShowsTheWindowUntilAHostIsBack)
     window.shutdown();
 }
 
-TEST_F(ScanWindowTest, SecondStartShowsTheHiddenWindowAndItsMessage)
+TEST_F(MainWindowTest, SecondStartShowsTheHiddenWindowAndItsMessage)
 {
     startTrayHost();
     const SingleInstanceLock first("Kavindo");

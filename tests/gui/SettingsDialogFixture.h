@@ -19,26 +19,26 @@
 namespace kavindo::test {
 
 // A settings dialog on a private settings folder and a private autostart folder.
-class SetupDlgFixture : public SettingsFixture {
+class SettingsDialogFixture : public SettingsFixture {
 protected:
     TempDir m_autoStartDir;
     ScopedEnv m_autoStartEnv{"KAVINDO_AUTOSTART_DIR", m_autoStartDir.path().string()};
     ButtonBindings m_bindings{};
     BindingLocators m_locators{};
     XdgAutoStartEntry m_autoStart;
-    std::unique_ptr<SettingsDialog> m_dlg;
+    std::unique_ptr<SettingsDialog> m_dialog;
 
     SettingsDialog& open(ControlPicker* picker = nullptr)
     {
-        m_dlg = std::make_unique<SettingsDialog>(m_bindings, m_locators, m_autoStart, picker);
-        m_dlg->show();
-        return *m_dlg;
+        m_dialog = std::make_unique<SettingsDialog>(m_bindings, m_locators, m_autoStart, picker);
+        m_dialog->show();
+        return *m_dialog;
     }
 
     template <typename Control>
     Control* control(int id) const
     {
-        auto* found = m_dlg->findChild<Control*>(SettingsDialog::controlName(id));
+        auto* found = m_dialog->findChild<Control*>(SettingsDialog::controlName(id));
         if (!found)
             ADD_FAILURE() << "no control " << id;
         return found;
@@ -49,7 +49,7 @@ protected:
     QLabel* label(int id) const { return control<QLabel>(id); }
     void click(int id) const { control<QAbstractButton>(id)->click(); }
 
-    bool accepted() const { return m_dlg->result() == QDialog::Accepted; }
+    bool accepted() const { return m_dialog->result() == QDialog::Accepted; }
 
     static std::string Scrambled(const std::string& plain)
     {

@@ -22,7 +22,7 @@ namespace kavindo::test {
 // A private settings folder and working folder ("Log", "Photos") per test, the
 // identity database loaded afresh on the engine of the test's parameter, and a
 // connection object as the main window owns it.
-class ValidationTest : public SettingsFixture, public ::testing::WithParamInterface<Engine> {
+class IdentityConnectionFixture : public SettingsFixture, public ::testing::WithParamInterface<Engine> {
 protected:
     void SetUp() override
     {

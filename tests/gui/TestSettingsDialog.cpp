@@ -1,5 +1,5 @@
 #include "ModalResponder.h"
-#include "SetupDlgFixture.h"
+#include "SettingsDialogFixture.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -9,7 +9,7 @@ using namespace kavindo::test;
 
 namespace {
 
-class SetupDlgTest : public SetupDlgFixture {};
+class SettingsDialogTest : public SettingsDialogFixture {};
 
 QColor Rgb(int r, int g, int b)
 {
@@ -30,7 +30,7 @@ QColor SampleColour(const QLabel* sample)
     return sample->palette().color(QPalette::Active, QPalette::WindowText);
 }
 
-TEST_F(SetupDlgTest, AFileWithoutKeysOpensWithEverythingOffAndTheLoadDefaults)
+TEST_F(SettingsDialogTest, AFileWithoutKeysOpensWithEverythingOffAndTheLoadDefaults)
 {
     writeSettings("[AUTOINPUT]\n");
     open();
@@ -51,7 +51,7 @@ TEST_F(SetupDlgTest, AFileWithoutKeysOpensWithEverythingOffAndTheLoadDefaults)
     }
     // Controls that only matter once their box or source is chosen.
     for (const int id : {1012, 1010, 1035, 1066, 1017, 1083, 1090, 1099, 1033, 1030, 1037, 1038, 1062, 1104, 1105, 1008})
-        EXPECT_FALSE(m_dlg->findChild<QWidget*>(SettingsDialog::controlName(id))->isEnabled()) << id;
+        EXPECT_FALSE(m_dialog->findChild<QWidget*>(SettingsDialog::controlName(id))->isEnabled()) << id;
 
     const std::pair<int, QColor> samples[] = {
         {1046, Rgb(0, 128, 192)},   {1057, Rgb(0, 128, 192)},   {1051, Rgb(0, 128, 192)},
@@ -63,7 +63,7 @@ TEST_F(SetupDlgTest, AFileWithoutKeysOpensWithEverythingOffAndTheLoadDefaults)
         EXPECT_EQ(SampleColour(label(id)), colour) << id;
 }
 
-TEST_F(SetupDlgTest, OpeningShowsTheStoredValues)
+TEST_F(SettingsDialogTest, OpeningShowsTheStoredValues)
 {
     writeSettings("[AUTOINPUT]\nAutoStart=0\nAutoAddEnter=yes\nTimeSpan=2000\nIDType=6\nCardMode=1\n"
                   "SHOW=true\nLEFT=101\nUP=35\nLOGIN=true\nDBConfirm=6\nDBServerName=db.local\nDBDriver=SQLite3\n"
@@ -95,10 +95,10 @@ TEST_F(SetupDlgTest, OpeningShowsTheStoredValues)
     EXPECT_EQ(label(1098)->text(), "OK!");
     EXPECT_EQ(label(1090)->text(), "扣费按钮1");
     EXPECT_EQ(label(1095)->text(), "金额输入1");
-    EXPECT_EQ(m_dlg->bindings()[1].amountId, 55u);
+    EXPECT_EQ(m_dialog->bindings()[1].amountId, 55u);
 }
 
-TEST_F(SetupDlgTest, UntouchedLoginEditsKeepTheStoredCredentials)
+TEST_F(SettingsDialogTest, UntouchedLoginEditsKeepTheStoredCredentials)
 {
     const std::string server = Scrambled("srv"), user = Scrambled("alice"), code = Scrambled("secret");
     writeSettings("[AUTOINPUT]\nLOGIN=true\nSERVER=" + server + "\nUSER=" + user + "\nCODE=" + code + "\n");
@@ -118,7 +118,7 @@ TEST_F(SetupDlgTest, UntouchedLoginEditsKeepTheStoredCredentials)
     EXPECT_EQ(Auto("CODE"), code);
 }
 
-TEST_F(SetupDlgTest, UntickedLoginLeavesTheCredentialsAlone)
+TEST_F(SettingsDialogTest, UntickedLoginLeavesTheCredentialsAlone)
 {
     writeSettings("[AUTOINPUT]\nLOGIN=true\nUSER=" + Scrambled("alice") + "\n");
     open();
@@ -131,7 +131,7 @@ TEST_F(SetupDlgTest, UntickedLoginLeavesTheCredentialsAlone)
 }
 
 // The source and "新格式" as the user leaves them, and the DBConfirm saved.
-TEST_F(SetupDlgTest, SourceAndNewFormatGiveDBConfirm)
+TEST_F(SettingsDialogTest, SourceAndNewFormatGiveDBConfirm)
 {
     const struct {
         const char* stored;
@@ -160,7 +160,7 @@ TEST_F(SetupDlgTest, SourceAndNewFormatGiveDBConfirm)
     }
 }
 
-TEST_F(SetupDlgTest, OnlyTheChosenSourceWritesItsKeys)
+TEST_F(SettingsDialogTest, OnlyTheChosenSourceWritesItsKeys)
 {
     const std::string stored = "[AUTOINPUT]\nSorvaneUrl=http://old/\nDBServerName=olddb\nDatabase=oldname\n"
                                "DBDriver=FreeTDS\n"
@@ -192,7 +192,7 @@ TEST_F(SetupDlgTest, OnlyTheChosenSourceWritesItsKeys)
     EXPECT_EQ(Auto("DBPWD"), "");
 }
 
-TEST_F(SetupDlgTest, AnUnlistedTimeSpanOpensAsTheFirstItemAndSavesIt)
+TEST_F(SettingsDialogTest, AnUnlistedTimeSpanOpensAsTheFirstItemAndSavesIt)
 {
     writeSettings("[AUTOINPUT]\nTimeSpan=1500\n");
     open();
@@ -202,7 +202,7 @@ TEST_F(SetupDlgTest, AnUnlistedTimeSpanOpensAsTheFirstItemAndSavesIt)
     EXPECT_EQ(Auto("TimeSpan"), "500");
 }
 
-TEST_F(SetupDlgTest, UntickedShowLeavesThePlacementAsStored)
+TEST_F(SettingsDialogTest, UntickedShowLeavesThePlacementAsStored)
 {
     writeSettings("[AUTOINPUT]\nSHOW=true\nLEFT=20\nUP=30\n");
     open();
@@ -215,7 +215,7 @@ TEST_F(SetupDlgTest, UntickedShowLeavesThePlacementAsStored)
 }
 
 // Refused input: the message, the focus on the control, and nothing written.
-TEST_F(SetupDlgTest, InvalidInputIsRefusedWithNothingWritten)
+TEST_F(SettingsDialogTest, InvalidInputIsRefusedWithNothingWritten)
 {
     const struct {
         int id;
@@ -239,16 +239,16 @@ TEST_F(SetupDlgTest, InvalidInputIsRefusedWithNothingWritten)
         ModalResponder responder;
         click(1);
         EXPECT_FALSE(accepted()) << c.text;
-        EXPECT_TRUE(m_dlg->isVisible());
+        EXPECT_TRUE(m_dialog->isVisible());
         EXPECT_EQ(responder.messages, std::vector<QString>{QString::fromUtf8(c.message)}) << c.text;
-        EXPECT_EQ(m_dlg->focusWidget(), edit(c.id)) << c.text;
+        EXPECT_EQ(m_dialog->focusWidget(), edit(c.id)) << c.text;
         EXPECT_EQ(ReadFile(settingsPath()), stored) << c.text;
     }
 }
 
 // Limits count the bytes that the value takes in the file, so typing stops
 // after 20 letters or 6 Chinese characters (3 bytes each).
-TEST_F(SetupDlgTest, EditsRefuseTypingBeyondTheirRules)
+TEST_F(SettingsDialogTest, EditsRefuseTypingBeyondTheirRules)
 {
     writeSettings("[AUTOINPUT]\nAutoAddPreSign=1\n");
     open();
@@ -264,7 +264,7 @@ TEST_F(SetupDlgTest, EditsRefuseTypingBeyondTheirRules)
     EXPECT_EQ(edit(1036)->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(SetupDlgTest, ALongValueFromTheFileIsShownWholeAndMustBeShortened)
+TEST_F(SettingsDialogTest, ALongValueFromTheFileIsShownWholeAndMustBeShortened)
 {
     const std::string longSign(30, 'x');
     writeSettings("[AUTOINPUT]\nAutoAddPreSign=1\nPreSign=" + longSign + "\n");
@@ -285,7 +285,7 @@ TEST_F(SetupDlgTest, ALongValueFromTheFileIsShownWholeAndMustBeShortened)
     EXPECT_EQ(Auto("PreSign"), std::string(20, 'x'));
 }
 
-TEST_F(SetupDlgTest, TickingABoxEnablesItsControlsAndMovesTheFocus)
+TEST_F(SettingsDialogTest, TickingABoxEnablesItsControlsAndMovesTheFocus)
 {
     const struct {
         int box;
@@ -303,17 +303,17 @@ TEST_F(SetupDlgTest, TickingABoxEnablesItsControlsAndMovesTheFocus)
         open();
         click(c.box);
         for (const int id : c.enabled)
-            EXPECT_TRUE(m_dlg->findChild<QWidget*>(SettingsDialog::controlName(id))->isEnabled()) << c.box << " " << id;
+            EXPECT_TRUE(m_dialog->findChild<QWidget*>(SettingsDialog::controlName(id))->isEnabled()) << c.box << " " << id;
         if (c.focus) {
-            EXPECT_EQ(m_dlg->focusWidget(), edit(c.focus)) << c.box;
+            EXPECT_EQ(m_dialog->focusWidget(), edit(c.focus)) << c.box;
         }
         click(c.box);
         for (const int id : c.enabled)
-            EXPECT_FALSE(m_dlg->findChild<QWidget*>(SettingsDialog::controlName(id))->isEnabled()) << c.box << " " << id;
+            EXPECT_FALSE(m_dialog->findChild<QWidget*>(SettingsDialog::controlName(id))->isEnabled()) << c.box << " " << id;
     }
 }
 
-TEST_F(SetupDlgTest, CancellingWritesNothing)
+TEST_F(SettingsDialogTest, CancellingWritesNothing)
 {
     const std::string stored = "[AUTOINPUT]\nAutoStart=1\nTimeSpan=800\n[HOOK]\nEdit0=5\n";
     writeSettings(stored);
@@ -324,16 +324,16 @@ TEST_F(SetupDlgTest, CancellingWritesNothing)
     list(1028)->setCurrentIndex(4);
     click(1050);
     click(2);
-    EXPECT_EQ(m_dlg->result(), QDialog::Rejected);
+    EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
     EXPECT_EQ(ReadFile(settingsPath()), stored);
     EXPECT_TRUE(std::filesystem::is_empty(m_autoStartDir.path()));
     // The dialog loaded its own copy of the bindings: the program's stay as they were.
-    EXPECT_EQ(m_dlg->bindings()[0].amountId, 5u);
+    EXPECT_EQ(m_dialog->bindings()[0].amountId, 5u);
     EXPECT_EQ(m_bindings[0].amountId, 0u);
     EXPECT_EQ(m_bindings[2].buttonId, 99u);
 }
 
-TEST_F(SetupDlgTest, AChosenColourKeepsTypedEditsAndIsSaved)
+TEST_F(SettingsDialogTest, AChosenColourKeepsTypedEditsAndIsSaved)
 {
     writeSettings("[AUTOINPUT]\nDBConfirm=2\n");
     open();
@@ -359,7 +359,7 @@ TEST_F(SetupDlgTest, AChosenColourKeepsTypedEditsAndIsSaved)
     EXPECT_EQ(Auto("DBServerName"), "typed-server");
 }
 
-TEST_F(SetupDlgTest, RestoringColoursSetsTheRestoreSet)
+TEST_F(SettingsDialogTest, RestoringColoursSetsTheRestoreSet)
 {
     writeSettings("[COLOR]\nBackground=1\nNormal=2\nLoss=3\nBGLoss=4\nCardLoss=5\nBGCardLoss=6\n"
                   "DBLoss=7\nBGDBLoss=8\nNotExist=9\nBGNotExist=10\n");
@@ -379,7 +379,7 @@ TEST_F(SetupDlgTest, RestoringColoursSetsTheRestoreSet)
 }
 
 // The file cannot be written: the user is told which file, and keeps the input.
-TEST_F(SetupDlgTest, ASaveThatCannotBeWrittenSaysSoAndStaysOpen)
+TEST_F(SettingsDialogTest, ASaveThatCannotBeWrittenSaysSoAndStaysOpen)
 {
     std::filesystem::create_directory(settingsPath());
     open();
@@ -388,7 +388,7 @@ TEST_F(SetupDlgTest, ASaveThatCannotBeWrittenSaysSoAndStaysOpen)
     ModalResponder responder;
     click(1);
     EXPECT_FALSE(accepted());
-    EXPECT_TRUE(m_dlg->isVisible());
+    EXPECT_TRUE(m_dialog->isVisible());
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_TRUE(responder.messages[0].contains(QString::fromStdString(settingsPath().string())))
         << responder.messages[0].toStdString();
