@@ -3,11 +3,8 @@
 // Real programs that nobody here wrote, from Debian's packages, bound as the
 // settings dialog's picker binds them and pressed by mouse or keyboard, with
 // the deduction dialog that the monitor's reports open.
-#include "gui/DeductionDialog.h"
-#include "app/MonitorLibrary.h"
-#include "deduction/DeductionFixture.h"
-#include "support/RecordingCardEventSink.h"
 #include "libs/tarvik/ChargeProgram.h"
+#include "libs/tarvik/HookedDialogFixture.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -119,25 +116,17 @@ private:
 };
 
 // The deduction dialog, receiving the reports of the monitor library.
-class RealProgramFixture : public DeductionTest {
+class RealProgramFixture : public HookedDialogFixture {
 protected:
     void SetUp() override
     {
-        DeductionTest::SetUp();
+        HookedDialogFixture::SetUp();
         if (IsSkipped())
             return;
-        m_settings.UseHook = true;
-        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_journal, *m_forwarder, m_settings, m_bindings, m_readerOpened,
-                                                     nullptr, [](QWidget*, std::string_view, MessageIcon) {});
-        m_dialog->AutoDeductOn = true;
-        ASSERT_TRUE(m_monitor.loaded()) << m_monitor.loadError();
-        ASSERT_TRUE(m_monitor.StartHook(m_dialog.get()));
-    }
-    void TearDown() override
-    {
-        m_monitor.StopHook();
-        m_dialog.reset();
-        DeductionTest::TearDown();
+        openDialog([](QWidget*, std::string_view, MessageIcon) {});
+        if (HasFatalFailure())
+            return;
+        startHook();
     }
 
     PickedControl pickAt(QPoint at)
@@ -264,11 +253,6 @@ protected:
         return shown == amount ? QString() : "the dialog showed \"" + shown + "\"";
     }
 
-    ButtonBindings m_bindings{};
-    RecordingCardEventSink m_events;
-    std::shared_ptr<std::atomic<bool>> m_readerOpened = std::make_shared<std::atomic<bool>>(true);
-    std::unique_ptr<DeductionDialog> m_dialog;
-    MonitorLibrary m_monitor{TARVIK_LIBRARY_PATH};
 };
 
 } // namespace kavindo::test

@@ -1,9 +1,6 @@
-#include "gui/DeductionDialog.h"
-#include "app/MonitorLibrary.h"
-#include "deduction/DeductionFixture.h"
 #include "deduction/DeductionTexts.h"
-#include "support/RecordingCardEventSink.h"
 #include "libs/tarvik/ChargeProgram.h"
+#include "libs/tarvik/HookedDialogFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,31 +12,23 @@ using Message = RecordingDeductionView::Message;
 
 // From a press in the charging program to a recorded deduction: the monitor
 // library, the dialog, the simulated reader and the identity database on SQLite.
-class MonitorToDialogTest : public DeductionTest {
+class MonitorToDialogTest : public HookedDialogFixture {
 protected:
     void SetUp() override
     {
-        DeductionTest::SetUp();
+        HookedDialogFixture::SetUp();
         if (IsSkipped())
             return;
-        m_settings.UseHook = true;
-        m_dialog = std::make_unique<DeductionDialog>(m_events, *m_journal, *m_forwarder, m_settings, m_bindings, m_readerOpened,
-                                              nullptr,
-                                              [this](QWidget*, std::string_view text, MessageIcon icon) {
-                                                  m_shown.emplace_back(text, icon);
-                                              });
-        ASSERT_TRUE(m_monitor.loaded()) << m_monitor.loadError();
+        m_bindings = ChargeProgramBindings();
+        openDialog([this](QWidget*, std::string_view text, MessageIcon icon) { m_shown.emplace_back(text, icon); });
+        if (HasFatalFailure())
+            return;
         m_monitor.SetTarget(m_bindings);
         ASSERT_TRUE(m_program.waitUntilShown(m_monitor));
-        ASSERT_TRUE(m_monitor.StartHook(m_dialog.get()));
+        startHook();
+        if (HasFatalFailure())
+            return;
         m_monitor.ContinueHook();
-        m_dialog->AutoDeductOn = true;
-    }
-    void TearDown() override
-    {
-        m_monitor.StopHook();
-        m_dialog.reset();
-        DeductionTest::TearDown();
     }
 
     void clickDialog(const QString& caption)
@@ -49,12 +38,7 @@ protected:
                 button->click();
     }
 
-    ButtonBindings m_bindings = ChargeProgramBindings();
-    RecordingCardEventSink m_events;
     std::vector<Message> m_shown;
-    std::shared_ptr<std::atomic<bool>> m_readerOpened = std::make_shared<std::atomic<bool>>(true);
-    std::unique_ptr<DeductionDialog> m_dialog;
-    MonitorLibrary m_monitor{TARVIK_LIBRARY_PATH};
     ChargeProgram m_program{QStringLiteral("12.50")};
 };
 
