@@ -11,6 +11,7 @@
 #include "support/ChildProcess.h"
 #include "support/EventuallyHandlingEvents.h"
 #include "support/ModalWatcher.h"
+#include "support/ProgramFolders.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -33,7 +34,6 @@ using kavindo::test::RunCommand;
 using kavindo::test::Spawn;
 using kavindo::test::Stop;
 using kavindo::test::ScopedEnv;
-using kavindo::test::TempDir;
 using kavindo::test::WriteFile;
 
 namespace {
@@ -94,12 +94,11 @@ std::string FocusedWindow()
     return focused.substr(0, focused.find('\n'));
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected kavindo::test::ProgramFolders {
 protected:
     void SetUp() override
     {
-        std::filesystem::permissions(m_runtime.path(), std::filesystem::perms::owner_all);
-        WriteFile(m_system / "DozeVO.Ini", "[AUTOINPUT]\nAutoStartInput=1\nAutoAddEnter=1\nIDType=1\nSHOW=true\n");
+        writeSettings("[AUTOINPUT]\nAutoStartInput=1\nAutoAddEnter=1\nIDType=1\nSHOW=true\n");
         // Every search for a card is recorded, for the waits on the reader's cycles.
         ASSERT_EQ(RunCommand({TRELMO_SIM_PATH, "reader", "--log-polls"}), 0);
         m_receiver = Spawn({KEY_RECEIVER_PATH, m_typed.string()});
@@ -153,21 +152,12 @@ protected:
     }
 
     std::string typed() const { return ReadFile(m_typed); }
-    std::string log() const { return ReadFile(m_work / "Log" / "ZodoREZO.log"); }
     static QString trayToolTip(const MainWindow& window)
     {
         return window.findChild<QSystemTrayIcon*>()->toolTip();
     }
 
-    TempDir m_system;
-    TempDir m_work;
-    TempDir m_state;
-    TempDir m_runtime;
-    ScopedEnv m_systemEnv{"KAVINDO_SYSTEM_DIR", m_system.path().string()};
-    ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_state.path().string()};
-    ScopedEnv m_runtimeEnv{"XDG_RUNTIME_DIR", m_runtime.path().string()};
     ScopedEnv m_dataEnv{"KAVINDO_DATA_DIR", m_work.path().string()};
-    kavindo::test::ScopedCurrentDir m_cwd{m_work.path()};
     std::filesystem::path m_typed = m_work / "typed.txt";
     pid_t m_receiver = 0;
     pid_t m_trayHost = 0;

@@ -4,6 +4,7 @@
 // key left down on the X server.
 #include "support/ChildProcess.h"
 #include "support/Eventually.h"
+#include "support/ProgramFolders.h"
 #include "support/TestEnvironment.h"
 
 #include <X11/Xlib.h>
@@ -20,7 +21,6 @@ using kavindo::test::ReadFile;
 using kavindo::test::RunCommand;
 using kavindo::test::ScopedEnv;
 using kavindo::test::Spawn;
-using kavindo::test::TempDir;
 using kavindo::test::WriteFile;
 
 namespace {
@@ -56,12 +56,11 @@ int Ended(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-class ScanDrill : public ::testing::Test {
+class ScanDrill : public ::testing::Test, protected kavindo::test::ProgramFolders {
 protected:
     void SetUp() override
     {
-        std::filesystem::permissions(m_runtime.path(), std::filesystem::perms::owner_all);
-        WriteFile(m_system / "DozeVO.Ini", "[AUTOINPUT]\nAutoStartInput=1\nIDType=1\n");
+        writeSettings("[AUTOINPUT]\nAutoStartInput=1\nIDType=1\n");
     }
 
     void TearDown() override
@@ -94,7 +93,6 @@ protected:
     }
 
     std::string readerCalls() { return Output({TRELMO_SIM_PATH, "log"}, m_work / "calls.txt"); }
-    std::string log() const { return ReadFile(m_work / "Log" / "ZodoREZO.log"); }
     std::string settings() const { return ReadFile(m_system / "DozeVO.Ini"); }
 
     // The exit command ran: MinMain written, the end logged.
@@ -104,14 +102,6 @@ protected:
         EXPECT_NE(log().find(logged), std::string::npos) << log();
     }
 
-    TempDir m_system;
-    TempDir m_work;
-    TempDir m_state;
-    TempDir m_runtime;
-    ScopedEnv m_systemEnv{"KAVINDO_SYSTEM_DIR", m_system.path().string()};
-    ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_state.path().string()};
-    ScopedEnv m_runtimeEnv{"XDG_RUNTIME_DIR", m_runtime.path().string()};
-    kavindo::test::ScopedCurrentDir m_cwd{m_work.path()};
     pid_t m_scan = 0;
     pid_t m_server = 0;
 };

@@ -7,6 +7,7 @@
 #include "support/Eventually.h"
 #include "support/IdentityDatabase.h"
 #include "support/JournalListener.h"
+#include "support/ProgramFolders.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonDocument>
@@ -46,14 +47,13 @@ QJsonObject Part(const QJsonObject& status, const char* name)
     return status.value(QLatin1String(name)).toObject();
 }
 
-class ScanStatusTest : public ::testing::Test {
+class ScanStatusTest : public ::testing::Test, protected ProgramFolders {
 protected:
     void SetUp() override
     {
         if (!PostgresAvailable())
             GTEST_SKIP() << "no PostgreSQL: run through scripts/with-postgres.sh (ctest does)";
-        std::filesystem::permissions(m_runtime.path(), std::filesystem::perms::owner_all);
-        WriteFile(m_system / "DozeVO.Ini", "[AUTOINPUT]\nAutoStartInput=1\nIDType=1\nDBConfirm=6\n");
+        writeSettings("[AUTOINPUT]\nAutoStartInput=1\nIDType=1\nDBConfirm=6\n");
         OdbcConnectionSettings s = EngineSettings(Engine::PostgreSQL, m_work.path());
         m_database.emplace(Engine::PostgreSQL, s);
         // One attribute that would have the driver run statements at every
@@ -103,14 +103,6 @@ protected:
         });
     }
 
-    TempDir m_system;
-    TempDir m_work;
-    TempDir m_state;
-    TempDir m_runtime;
-    ScopedEnv m_systemEnv{"KAVINDO_SYSTEM_DIR", m_system.path().string()};
-    ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_state.path().string()};
-    ScopedEnv m_runtimeEnv{"XDG_RUNTIME_DIR", m_runtime.path().string()};
-    ScopedCurrentDir m_cwd{m_work.path()};
     JournalListener m_journal{m_work / "journal.socket"};
     ScopedEnv m_journalEnv{"KAVINDO_JOURNAL_SOCKET", m_journal.path().string()};
     std::optional<IdentityDatabase> m_database;
