@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QApplication>
+#include "support/ModalWatcher.h"
+
 #include <QColorDialog>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kavindo::test {
@@ -13,38 +14,34 @@ namespace kavindo::test {
 // Answers the modal dialogs that the dialog under test opens while this object
 // lives: message boxes are recorded and closed; a colour dialog records the
 // colour it opened with, then takes the given choice or is cancelled.
-class ModalResponder : public QObject {
+class ModalResponder {
 public:
     explicit ModalResponder(std::optional<QColor> colourChoice = std::nullopt)
-        : m_colourChoice(colourChoice)
     {
-        connect(&m_timer, &QTimer::timeout, this, &ModalResponder::answer);
-        m_timer.start(10);
+        m_watcher.onMessage = [this](QMessageBox& box) {
+            messages.push_back(box.text());
+            box.done(QMessageBox::Ok);
+        };
+        m_watcher.onDialog = [this, colourChoice](QDialog& dialog) {
+            auto* chooser = qobject_cast<QColorDialog*>(&dialog);
+            if (!chooser)
+                return;
+            openedWith.push_back(chooser->currentColor());
+            if (colourChoice) {
+                chooser->setCurrentColor(*colourChoice);
+                chooser->accept();
+            } else {
+                chooser->reject();
+            }
+        };
     }
 
     std::vector<QString> messages;
     std::vector<QColor> openedWith;
 
 private:
-    void answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            messages.push_back(box->text());
-            box->done(QMessageBox::Ok);
-        } else if (auto* chooser = qobject_cast<QColorDialog*>(modal)) {
-            openedWith.push_back(chooser->currentColor());
-            if (m_colourChoice) {
-                chooser->setCurrentColor(*m_colourChoice);
-                chooser->accept();
-            } else {
-                chooser->reject();
-            }
-        }
-    }
-
-    std::optional<QColor> m_colourChoice;
-    QTimer m_timer;
+    std::vector<std::string> m_events;
+    ModalWatcher m_watcher{m_events};
 };
 
 } // namespace kavindo::test
