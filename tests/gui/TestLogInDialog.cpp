@@ -55,18 +55,6 @@ protected:
     }
     std::string logText() const { return ReadFile(m_work / "Log" / std::string(kLogFileName)); }
 
-    // The PostgreSQL driver at a port of the given fate.
-    static StaffConnectionSettings PostgresAtPort(int port)
-    {
-        StaffConnectionSettings s;
-        s.driver = "PostgreSQL Unicode";
-        s.serverKey = "Server";
-        s.server = "127.0.0.1";
-        s.user = "operator-db";
-        s.password = "db-secret-password";
-        s.attributes = "Port=" + std::to_string(port) + ";Database=staff";
-        return s;
-    }
 
     TempDir m_work;
     ScopedCurrentDir m_cwd{m_work.path()};
@@ -96,7 +84,7 @@ TEST_F(LogInDialogTest, LooksAsTheOperatorExpects)
 
 TEST_F(LogInDialogTest, EmptyInputWarnsAndStaysOpen)
 {
-    WriteStaffSettings(PostgresAtPort(RefusedPort()));
+    WriteStaffSettings(StaffPostgresAtPort(RefusedPort()));
     LogInDialog dialog(nullptr, [] { return true; });
     dialog.show();
     attempt(dialog, "1001", "");
@@ -170,7 +158,7 @@ TEST_F(LogInDialogTest, WithoutSettingsDialogConfigureStaysHidden)
 
 TEST_F(LogInDialogTest, UnreachableServerShowsBothMessagesAndLogsNoPassword)
 {
-    WriteStaffSettings(PostgresAtPort(RefusedPort()));
+    WriteStaffSettings(StaffPostgresAtPort(RefusedPort()));
     LogInDialog dialog(nullptr, [] { return true; });
     dialog.show();
     attempt(dialog, "1001", "typed-secret");
@@ -188,7 +176,7 @@ using SilentStaffServer = LogInDialogTest;
 TEST_F(SilentStaffServer, AttemptEndsWithinTheLoginTimeOut)
 {
     SilentListener listener;
-    WriteStaffSettings(PostgresAtPort(listener.port()));
+    WriteStaffSettings(StaffPostgresAtPort(listener.port()));
     LogInDialog dialog(nullptr, [] { return true; });
     dialog.show();
     QElapsedTimer timer;

@@ -105,18 +105,6 @@ class StaffServerDownTest : public SettingsFixture {
 protected:
     void SetUp() override { std::filesystem::create_directory(m_work / "Log"); }
 
-    // The PostgreSQL driver against a port of the given fate.
-    static StaffConnectionSettings AtPort(int port)
-    {
-        StaffConnectionSettings s;
-        s.driver = "PostgreSQL Unicode";
-        s.serverKey = "Server";
-        s.server = "127.0.0.1";
-        s.user = "operator-db";
-        s.password = "db-secret-password";
-        s.attributes = "Port=" + std::to_string(port) + ";Database=staff";
-        return s;
-    }
     std::string logText() const { return ReadFile(m_work / "Log" / std::string(kLogFileName)); }
 
     TempDir m_work;
@@ -125,7 +113,7 @@ protected:
 
 TEST_F(StaffServerDownTest, EmptyInputNeverReachesTheDatabase)
 {
-    WriteStaffSettings(AtPort(RefusedPort()));
+    WriteStaffSettings(StaffPostgresAtPort(RefusedPort()));
     EXPECT_EQ(CheckLogIn("", "typed-secret").outcome, LoginOutcome::EmptyInput);
     EXPECT_EQ(CheckLogIn("1001", "").outcome, LoginOutcome::EmptyInput);
     EXPECT_EQ(logText(), "");
@@ -133,7 +121,7 @@ TEST_F(StaffServerDownTest, EmptyInputNeverReachesTheDatabase)
 
 TEST_F(StaffServerDownTest, UnreachableServerIsADatabaseFailureLoggedWithoutPasswords)
 {
-    WriteStaffSettings(AtPort(RefusedPort()));
+    WriteStaffSettings(StaffPostgresAtPort(RefusedPort()));
     const LoginResult result = CheckLogIn("1001", "typed-secret");
     EXPECT_EQ(result.outcome, LoginOutcome::DatabaseFailed);
     const std::string log = logText();

@@ -17,6 +17,20 @@
 
 namespace kavindo::test {
 
+// The PostgreSQL driver at a loopback port of the test's choosing (one that
+// refuses, or never answers), for the failures that need no server of ours.
+inline StaffConnectionSettings StaffPostgresAtPort(int port)
+{
+    StaffConnectionSettings s;
+    s.driver = "PostgreSQL Unicode";
+    s.serverKey = "Server";
+    s.server = "127.0.0.1";
+    s.user = "operator-db";
+    s.password = "db-secret-password";
+    s.attributes = "Port=" + std::to_string(port) + ";Database=staff";
+    return s;
+}
+
 inline StaffConnectionSettings StaffSettings(Engine engine, const std::filesystem::path& dir)
 {
     StaffConnectionSettings s;
