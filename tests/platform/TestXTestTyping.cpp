@@ -3,6 +3,7 @@
 // key-receiver, another process that holds the focus.
 #include "platform/x11/XTestKeyOutput.h"
 #include "platform/ReaderTyping.h"
+#include "support/NoKeyDown.h"
 
 #include <X11/Xlib.h>
 
@@ -20,18 +21,6 @@
 
 namespace kavindo::test {
 namespace {
-
-// No key may be left down once the typing is over.
-bool NoKeyDown()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    char keys[32];
-    XQueryKeymap(display, keys);
-    XCloseDisplay(display);
-    return std::all_of(std::begin(keys), std::end(keys), [](char byte) { return byte == 0; });
-}
 
 // key-receiver writes the keys as it reads them: once it has answered a
 // message sent now, every key the server had before is in its file.

@@ -4,19 +4,18 @@
 // key left down on the X server.
 #include "support/ChildProcess.h"
 #include "support/Eventually.h"
+#include "support/NoKeyDown.h"
 #include "support/ProgramFolders.h"
 #include "support/TestEnvironment.h"
 
-#include <X11/Xlib.h>
 #include <sys/wait.h>
-
-#include <algorithm>
 
 #include <csignal>
 #include <cstring>
 
 using namespace std::chrono_literals;
 using kavindo::test::Eventually;
+using kavindo::test::NoKeyDown;
 using kavindo::test::ReadFile;
 using kavindo::test::RunCommand;
 using kavindo::test::ScopedEnv;
@@ -32,18 +31,6 @@ std::string Output(const std::vector<std::string>& command, const std::filesyste
     shell.insert(shell.end(), command.begin(), command.end());
     RunCommand(shell);
     return ReadFile(file);
-}
-
-// No key of the X server's keyboard is down.
-bool NoKeyDown()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    char keys[32];
-    XQueryKeymap(display, keys);
-    XCloseDisplay(display);
-    return std::all_of(std::begin(keys), std::end(keys), [](char byte) { return byte == 0; });
 }
 
 // How a finished child ended: its exit status, 128 + the signal that ended it,
