@@ -13,7 +13,7 @@
 #include "ReaderBenchSupport.h"
 #include "support/RecordingCardEventSink.h"
 #include "reader/ReaderThread.h"
-#include "trelmo-pcsc/PcscFixture.h"
+#include "libs/trelmo-pcsc/PcscFixture.h"
 #include "SimState.h"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@ mkdir -p "$out/corpus"
 
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I "$here/src/libs" \
-  "$here/tests/webclient/FuzzResponseParser.cpp" \
+  "$here/tests/libs/sorvane/FuzzResponseParser.cpp" \
   "$here/src/libs/sorvane/SoapResponseParser.cpp" \
   "$here/src/libs/sorvane/SoapRecords.cpp" \
   "$here/src/libs/sorvane/ValueText.cpp" \

@@ -17,7 +17,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 # Debian's interpreter, where python3-spyne is installed.
-/usr/bin/python3 "$here/tests/webclient/card_centre_service.py" "$work/port" 2>"$work/service.log" &
+/usr/bin/python3 "$here/tests/libs/sorvane/card_centre_service.py" "$work/port" 2>"$work/service.log" &
 service_pid=$!
 for _ in $(seq 300); do
   [[ -s "$work/port" ]] && break

@@ -13,17 +13,7 @@ if [[ ${1:-} == --window-manager ]]; then
   shift
 fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+source "$(dirname "$0")/background-jobs.sh"
 
 # Xvfb writes the display number it chose to the descriptor once it accepts clients.
 mkfifo "$work/display"

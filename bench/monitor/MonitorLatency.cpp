@@ -5,7 +5,7 @@
 // The click's end is the X server's time of the button release, read from the
 // server's raw events as the monitor reads them; the dialog's time is when it
 // is shown.
-#include "tarvik/RealProgram.h"
+#include "libs/tarvik/RealProgram.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimState.h"
+#include "support/DeductionCard.h"
 #include "deduction/ConnectionRecordStore.h"
 #include "deduction/DeductionJournal.h"
 #include "deduction/JournalForwarder.h"
@@ -8,7 +9,7 @@
 #include "deduction/RecordingDeductionView.h"
 #include "trelmo.h"
 #include "lookup/DatabaseAccess.h"
-#include "validation/LookupFixture.h"
+#include "lookup/LookupFixture.h"
 
 #include <QSqlRecord>
 
@@ -67,19 +68,11 @@ protected:
 
     static trelmo::SimCard Card()
     {
-        trelmo::SimCard card;
-        card.serial = 0x00C0FFEE;
-        card.customer = 1001;
-        card.card = 50001;
+        trelmo::SimCard card = DeductionCard(1000);
         card.seq = 3;
         card.amount = 2500;
         card.name = "张三";
         card.outid = "S2024001";
-        card.cardtext = "12340123456789ABCDEF";
-        card.account = 1000;
-        card.accountCount = 4;
-        card.subsidy = 300;
-        card.subsidyCount = 1;
         return card;
     }
 

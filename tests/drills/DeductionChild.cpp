@@ -11,7 +11,7 @@
 #include "deduction/PurseDeduction.h"
 #include "lookup/IdentityConnection.h"
 #include "trelmo.h"
-#include "validation/RecordingNoticeDisplay.h"
+#include "support/RecordingNoticeDisplay.h"
 
 #include <QCoreApplication>
 

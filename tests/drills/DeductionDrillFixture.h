@@ -6,6 +6,7 @@
 #include "deduction/RecordingDeductionView.h"
 #include "support/IdentityDatabase.h"
 #include "trelmo.h"
+#include "support/DeductionCard.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,19 +47,7 @@ protected:
     }
 
     // The card of the drills: 3.00 in the subsidy purse, 8.00 in the account purse.
-    static trelmo::SimCard Card()
-    {
-        trelmo::SimCard card;
-        card.serial = 0x00C0FFEE;
-        card.customer = 1001;
-        card.card = 50001;
-        card.cardtext = "12340123456789ABCDEF";
-        card.subsidy = 300;
-        card.subsidyCount = 1;
-        card.account = 800;
-        card.accountCount = 4;
-        return card;
-    }
+    static trelmo::SimCard Card() { return DeductionCard(800); }
     trelmo::SimCard cardOnReader() const { return *trelmo::LoadCard(m_stateDir.path()); }
 
     // The program at its start, with the deduction as its dialog owns it.

@@ -12,7 +12,7 @@
 #include "support/RecordingBeeper.h"
 #include "support/RecordingKeyOutput.h"
 #include "support/TestEnvironment.h"
-#include "validation/RecordingNoticeDisplay.h"
+#include "support/RecordingNoticeDisplay.h"
 #include "SimState.h"
 
 #include <QCoreApplication>

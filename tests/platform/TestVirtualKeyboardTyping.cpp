@@ -5,14 +5,8 @@
 // its layout and Caps Lock, which types one key before the card so that the
 // receiver is seen to have had that layout and lock.
 #include "platform/wayland/VirtualKeyboardKeyOutput.h"
-#include "reader/ReaderThread.h"
-#include "core/CardHolder.h"
-#include "support/ChildProcess.h"
-#include "support/Eventually.h"
-#include "support/RecordingBeeper.h"
-#include "support/RecordingCardEventSink.h"
+#include "platform/ReaderTyping.h"
 #include "support/RecordingClipboard.h"
-#include "support/TestEnvironment.h"
 #include "SeatKeymapWatch.h"
 #include "UserKeyboard.h"
 
@@ -48,61 +42,37 @@ void PrintTo(const TypingCase& c, std::ostream* out)
 // The desktop of a typing test: the user's keyboard, the receiving window with
 // the focus and one key of the user's arrived, the reader thread typing
 // through the virtual keyboard.
-class TypingOnSway : public ::testing::Test {
+class TypingOnSway : public ::testing::Test, protected ReaderTyping {
 protected:
     void start(const char* layout, bool capsLock, const std::function<void(Settings&)>& configure)
     {
         ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "run through scripts/with-sway.sh";
-        std::filesystem::create_directories(m_workDir / "Log");
         // First the keyboard: without one the seat gives a new window no keyboard focus.
         m_user = std::make_unique<UserKeyboard>(layout, capsLock);
         ASSERT_TRUE(m_user->ready());
-        m_receiver = Spawn({WAYLAND_KEY_RECEIVER_PATH, m_output.string()});
-        ASSERT_GT(m_receiver, 0);
-        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(m_output.string() + ".ready"); }))
-            << "wayland-key-receiver did not get the focus";
+        startReceiver(WAYLAND_KEY_RECEIVER_PATH);
+        if (HasFatalFailure())
+            return;
         m_user->tap(kEvdevKeyZ);
         ASSERT_TRUE(Eventually([&] { return received().size() == 1 && held() == "0"; })) << received();
 
-        ScanParams& p = m_thread.params();
-        p.Window = m_window;
-        p.Keys = m_keys;
-        p.Speaker = std::make_shared<RecordingBeeper>();
-        p.ClipboardOwner = m_clipboard;
-        p.settings.TimeSpan = 100;
-        p.settings.AutoAddEnter = true;
-        configure(p.settings);
-        m_window->setHandler([this](CardEvent event, CardHolder&) {
-            ScanParams& params = m_thread.params();
-            if (event == CardEvent::CARD_EVT_READ)
-                params.OutputAllowed = 1;
-            params.HandledEvent->set();
+        startReader(m_keys, [&](ScanParams& p) {
+            p.ClipboardOwner = m_clipboard;
+            configure(p.settings);
         });
-        ASSERT_TRUE(StartReaderThread(m_thread));
-        p.PauseEvent->reset();
     }
 
     void TearDown() override
     {
-        StopReaderThread(m_thread);
-        Stop(m_receiver);
+        stopTyping();
         m_user.reset();
     }
 
-    std::string received() const { return ReadFile(m_output); }
-    std::string held() const { return ReadFile(m_output.string() + ".held"); }
+    std::string held() const { return ReadFile(m_received.string() + ".held"); }
 
-    TempDir m_stateDir;
-    ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_stateDir.path().string()};
-    TempDir m_workDir;
-    ScopedCurrentDir m_cwd{m_workDir.path()};
-    std::filesystem::path m_output = m_workDir / "received.txt";
-    pid_t m_receiver = 0;
     std::unique_ptr<UserKeyboard> m_user;
     std::shared_ptr<VirtualKeyboardKeyOutput> m_keys = std::make_shared<VirtualKeyboardKeyOutput>();
     std::shared_ptr<RecordingClipboard> m_clipboard = std::make_shared<RecordingClipboard>();
-    std::shared_ptr<RecordingCardEventSink> m_window = std::make_shared<RecordingCardEventSink>();
-    ReaderThread m_thread;
 };
 
 class VirtualKeyboardTypingTest : public TypingOnSway, public ::testing::WithParamInterface<TypingCase> {

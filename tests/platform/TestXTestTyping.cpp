@@ -1,14 +1,9 @@
 // End to end under an X server (scripts/with-xvfb.sh): cards placed with
 // trelmo-sim are read by the reader thread and typed through XTest into
 // key-receiver, another process that holds the focus.
-#include "support/RecordingBeeper.h"
-#include "support/RecordingCardEventSink.h"
 #include "platform/x11/XTestKeyOutput.h"
-#include "reader/ReaderThread.h"
-#include "core/CardHolder.h"
-#include "support/ChildProcess.h"
-#include "support/Eventually.h"
-#include "support/TestEnvironment.h"
+#include "platform/ReaderTyping.h"
+#include "support/NoKeyDown.h"
 
 #include <X11/Xlib.h>
 
@@ -26,18 +21,6 @@
 
 namespace kavindo::test {
 namespace {
-
-// No key may be left down once the typing is over.
-bool NoKeyDown()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    char keys[32];
-    XQueryKeymap(display, keys);
-    XCloseDisplay(display);
-    return std::all_of(std::begin(keys), std::end(keys), [](char byte) { return byte == 0; });
-}
 
 // key-receiver writes the keys as it reads them: once it has answered a
 // message sent now, every key the server had before is in its file.
@@ -76,68 +59,36 @@ void PrintTo(const TypingCase& c, std::ostream* out)
     *out << c.label;
 }
 
-class XTestTypingTest : public ::testing::TestWithParam<TypingCase> {
+class XTestTypingTest : public ::testing::TestWithParam<TypingCase>, protected ReaderTyping {
 protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through scripts/with-xvfb.sh";
-        std::filesystem::create_directories(m_workDir / "Log");
         const TypingCase& c = GetParam();
         if (c.layout) {
             ASSERT_EQ(RunCommand({"/usr/bin/setxkbmap", c.layout}), 0);
         }
-        startReceiver(c.capsLock);
-
-        ScanParams& p = m_thread.params();
-        p.Window = m_window;
-        p.Keys = std::make_shared<XTestKeyOutput>();
-        p.Speaker = std::make_shared<RecordingBeeper>();
-        p.settings.TimeSpan = 100;
-        p.settings.AutoAddEnter = true;
-        p.settings.IDType = c.idType;
-        if (c.prefix) {
-            p.settings.AutoAddPreSign = true;
-            std::snprintf(p.settings.PreSign, sizeof p.settings.PreSign, "%s", c.prefix);
-        }
-        m_window->setHandler([this](CardEvent event, CardHolder&) {
-            ScanParams& params = m_thread.params();
-            if (event == CardEvent::CARD_EVT_READ)
-                params.OutputAllowed = 1;
-            params.HandledEvent->set();
+        if (c.capsLock)
+            startReceiver(KEY_RECEIVER_PATH, {"--caps-lock"});
+        else
+            startReceiver(KEY_RECEIVER_PATH);
+        if (HasFatalFailure())
+            return;
+        startReader(std::make_shared<XTestKeyOutput>(), [&](ScanParams& p) {
+            p.settings.IDType = c.idType;
+            if (c.prefix) {
+                p.settings.AutoAddPreSign = true;
+                std::snprintf(p.settings.PreSign, sizeof p.settings.PreSign, "%s", c.prefix);
+            }
         });
-        ASSERT_TRUE(StartReaderThread(m_thread));
-        p.PauseEvent->reset();
     }
 
     void TearDown() override
     {
-        StopReaderThread(m_thread);
-        Stop(m_receiver);
+        stopTyping();
         if (GetParam().layout)
             RunCommand({"/usr/bin/setxkbmap", "us"});
     }
-
-    void startReceiver(bool capsLock)
-    {
-        std::vector<std::string> args = {KEY_RECEIVER_PATH, m_output.string()};
-        if (capsLock)
-            args.emplace_back("--caps-lock");
-        m_receiver = Spawn(args);
-        ASSERT_GT(m_receiver, 0);
-        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(m_output.string() + ".ready"); }))
-            << "key-receiver did not get the focus";
-    }
-
-    std::string received() const { return ReadFile(m_output); }
-
-    TempDir m_stateDir;
-    ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_stateDir.path().string()};
-    TempDir m_workDir;
-    ScopedCurrentDir m_cwd{m_workDir.path()};
-    std::filesystem::path m_output = m_workDir / "received.txt";
-    pid_t m_receiver = 0;
-    std::shared_ptr<RecordingCardEventSink> m_window = std::make_shared<RecordingCardEventSink>();
-    ReaderThread m_thread;
 };
 
 TEST_P(XTestTypingTest, PlacedCardArrivesInTheFocusedWindow)
@@ -152,7 +103,7 @@ TEST_P(XTestTypingTest, PlacedCardArrivesInTheFocusedWindow)
     // arrive, and no key may repeat.
     const int cyclesSoFar = m_window->count(CardEvent::CARD_EVT_SAME);
     ASSERT_TRUE(m_window->waitFor(CardEvent::CARD_EVT_SAME, cyclesSoFar + 2, kStateWait));
-    ASSERT_TRUE(ReceiverCaughtUp(m_output));
+    ASSERT_TRUE(ReceiverCaughtUp(m_received));
     EXPECT_EQ(received(), expected);
     EXPECT_TRUE(NoKeyDown());
 }

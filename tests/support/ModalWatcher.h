@@ -14,9 +14,10 @@ namespace kavindo::test {
 
 // Plays the operator for modal windows: every 20 ms it looks at the active
 // modal window. A message box is recorded ("message <caption>|<text>|<icon>")
-// and closed with OK; any other dialog is recorded ("dialog <objectName>") and
-// handed to onDialog, which fills it and presses its buttons. Actions are
-// queued, so that a box opened by a press is seen by the next look.
+// and handed to onMessage, which answers it, or without one closed with OK;
+// any other dialog is recorded ("dialog <objectName>") and handed to onDialog,
+// which fills it and presses its buttons. Actions are queued, so that a box
+// opened by a press is seen by the next look.
 class ModalWatcher {
 public:
     explicit ModalWatcher(std::vector<std::string>& events)
@@ -27,6 +28,7 @@ public:
         m_timer.start();
     }
 
+    std::function<void(QMessageBox&)> onMessage;
     std::function<void(QDialog&)> onDialog;
 
     static std::string IconName(QMessageBox::Icon icon)
@@ -59,7 +61,10 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             m_events.push_back("message " + box->windowTitle().toStdString() + "|" + box->text().toStdString() + "|"
                                + IconName(box->icon()));
-            QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+            if (onMessage)
+                onMessage(*box);
+            else
+                QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
             return;
         }
         auto* dialog = qobject_cast<QDialog*>(modal);

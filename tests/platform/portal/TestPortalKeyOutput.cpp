@@ -4,14 +4,8 @@
 // the keysyms into key-receiver on a private X server.
 #include "platform/portal/PortalKeyOutput.h"
 
-#include "core/CardHolder.h"
-#include "reader/ReaderThread.h"
-#include "support/ChildProcess.h"
-#include "support/Eventually.h"
-#include "support/RecordingBeeper.h"
-#include "support/RecordingCardEventSink.h"
+#include "platform/ReaderTyping.h"
 #include "support/RecordingKeyOutput.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +71,7 @@ bool Ready(KeyOutput& keys)
     return true;
 }
 
-class PortalTest : public ::testing::Test {
+class PortalTest : public ::testing::Test, protected ReaderTyping {
 protected:
     void SetUp() override
     {
@@ -87,13 +81,7 @@ protected:
         m_callsBefore = calls().size();
     }
 
-    void TearDown() override
-    {
-        if (m_readerStarted)
-            StopReaderThread(m_thread);
-        if (m_receiver > 0)
-            Stop(m_receiver);
-    }
+    void TearDown() override { stopTyping(); }
 
     void setAnswer(const std::string& answer) { std::ofstream(m_portalDir / "answer") << answer << "\n"; }
 
@@ -122,32 +110,13 @@ protected:
     void startReceiver()
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through scripts/with-xvfb.sh";
-        m_receiver = Spawn({KEY_RECEIVER_PATH, m_received.string()});
-        ASSERT_GT(m_receiver, 0);
-        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(m_received.string() + ".ready"); }))
-            << "key-receiver did not get the focus";
+        ReaderTyping::startReceiver(KEY_RECEIVER_PATH);
     }
 
     // The reader thread, typing what cards placed with trelmo-sim carry.
     void startReader(std::shared_ptr<KeyOutput> keys)
     {
-        std::filesystem::create_directories(m_workDir / "Log");
-        ScanParams& p = m_thread.params();
-        p.Window = m_window;
-        p.Keys = std::move(keys);
-        p.Speaker = std::make_shared<RecordingBeeper>();
-        p.settings.TimeSpan = 100;
-        p.settings.AutoAddEnter = true;
-        p.settings.IDType = 1;
-        m_window->setHandler([this](CardEvent event, CardHolder&) {
-            ScanParams& params = m_thread.params();
-            if (event == CardEvent::CARD_EVT_READ)
-                params.OutputAllowed = 1;
-            params.HandledEvent->set();
-        });
-        ASSERT_TRUE(StartReaderThread(m_thread));
-        m_readerStarted = true;
-        p.PauseEvent->reset();
+        ReaderTyping::startReader(std::move(keys), [](ScanParams& p) { p.settings.IDType = 1; });
     }
 
     void place(const char* serial, const char* outid)
@@ -157,21 +126,10 @@ protected:
                   0);
     }
 
-    std::string received() const { return ReadFile(m_received); }
-
     std::filesystem::path m_portalDir;
     std::size_t m_callsBefore = 0;
     TempDir m_tokenDir;
     NoticeRecord m_notices;
-    TempDir m_stateDir;
-    ScopedEnv m_stateEnv{"TRELMO_SIM_DIR", m_stateDir.path().string()};
-    TempDir m_workDir;
-    ScopedCurrentDir m_cwd{m_workDir.path()};
-    std::filesystem::path m_received = m_workDir / "received.txt";
-    pid_t m_receiver = 0;
-    std::shared_ptr<RecordingCardEventSink> m_window = std::make_shared<RecordingCardEventSink>();
-    ReaderThread m_thread;
-    bool m_readerStarted = false;
 };
 
 // The user approves once; every card after that goes through the same session
@@ -197,15 +155,23 @@ TEST_F(PortalTest, OneApprovedSessionTypesEveryCard)
     EXPECT_EQ(count("SelectDevices types=1 "), 1) << "keyboard only";
     EXPECT_TRUE(m_notices.notices().empty());
 
-    // Every press got its release.
-    std::map<std::string, int> held;
-    for (const std::string& line : calls()) {
-        const std::size_t state = line.rfind(' ');
-        if (line.rfind("Keysym ", 0) == 0)
-            held[line.substr(7, state - 7)] += line.substr(state + 1) == "down" ? 1 : -1;
-    }
-    EXPECT_FALSE(held.empty());
-    for (const auto& [keysym, balance] : held)
+    // Every press got its release: the receiver shows a key at its press, so
+    // the last release may reach the backend a little after.
+    const auto held = [&] {
+        std::map<std::string, int> balances;
+        for (const std::string& line : calls()) {
+            const std::size_t state = line.rfind(' ');
+            if (line.rfind("Keysym ", 0) == 0)
+                balances[line.substr(7, state - 7)] += line.substr(state + 1) == "down" ? 1 : -1;
+        }
+        return balances;
+    };
+    EXPECT_FALSE(held().empty());
+    EXPECT_TRUE(Eventually([&] {
+        const std::map<std::string, int> balances = held();
+        return std::all_of(balances.begin(), balances.end(), [](const auto& key) { return key.second == 0; });
+    }));
+    for (const auto& [keysym, balance] : held())
         EXPECT_EQ(balance, 0) << keysym;
 }
 

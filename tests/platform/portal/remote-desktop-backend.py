@@ -17,23 +17,15 @@ import sys
 
 import dbus
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
+
+from portal_stand_in import KEYBOARD, PROPERTIES, record, serve, session_class, test_dir
 
 BUS_NAME = "org.freedesktop.impl.portal.desktop.kavindotest"
 REMOTE_DESKTOP = "org.freedesktop.impl.portal.RemoteDesktop"
 SESSION = "org.freedesktop.impl.portal.Session"
 REQUEST = "org.freedesktop.impl.portal.Request"
-PROPERTIES = "org.freedesktop.DBus.Properties"
 RESTORE_VENDOR = "kavindotest"
-KEYBOARD = 1
-
-test_dir = os.environ["PORTAL_TEST_DIR"]
-
-
-def record(line):
-    with open(os.path.join(test_dir, "calls"), "a", encoding="utf-8") as f:
-        f.write(line + "\n")
 
 
 def answer():
@@ -107,18 +99,7 @@ class XKeyboard:
         self.x11.XFlush(self.display)
 
 
-class Session(dbus.service.Object):
-    def __init__(self, bus, path, backend):
-        super().__init__(bus, path)
-        self.path = path
-        self.backend = backend
-
-    @dbus.service.method(SESSION, in_signature="", out_signature="")
-    def Close(self):
-        record("Close")
-        self.backend.sessions.pop(self.path, None)
-        self.remove_from_connection()
-
+class Session(session_class(SESSION)):
     @dbus.service.signal(SESSION, signature="")
     def Closed(self):
         pass
@@ -191,14 +172,8 @@ class RemoteDesktop(dbus.service.Object):
 
 
 def main():
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
     keyboard = XKeyboard()
-    backend = RemoteDesktop(bus, keyboard)
-    name = dbus.service.BusName(BUS_NAME, bus, do_not_queue=True)
-    record("Ready")
-    GLib.MainLoop().run()
-    del name, backend
+    serve(BUS_NAME, lambda bus: RemoteDesktop(bus, keyboard), when_named=lambda: record("Ready"))
 
 
 if __name__ == "__main__":

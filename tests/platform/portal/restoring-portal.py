@@ -11,28 +11,19 @@ portal's own name, so the program's side of it can be tried. It records every
 call in $PORTAL_TEST_DIR/calls, one line each, and hands out random tokens,
 each good for one start.
 """
-import os
 import uuid
 
 import dbus
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
+
+from portal_stand_in import KEYBOARD, PROPERTIES, record, serve, session_class
 
 PORTAL = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
 REMOTE_DESKTOP = "org.freedesktop.portal.RemoteDesktop"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
-PROPERTIES = "org.freedesktop.DBus.Properties"
-KEYBOARD = 1
-
-test_dir = os.environ["PORTAL_TEST_DIR"]
-
-
-def record(line):
-    with open(os.path.join(test_dir, "calls"), "a", encoding="utf-8") as f:
-        f.write(line + "\n")
 
 
 class Request(dbus.service.Object):
@@ -41,18 +32,8 @@ class Request(dbus.service.Object):
         pass
 
 
-class Session(dbus.service.Object):
-    def __init__(self, bus, path, portal):
-        super().__init__(bus, path)
-        self.path = path
-        self.portal = portal
-        self.token = None
-
-    @dbus.service.method(SESSION, in_signature="", out_signature="")
-    def Close(self):
-        record("Close")
-        self.portal.sessions.pop(self.path, None)
-        self.remove_from_connection()
+class Session(session_class(SESSION)):
+    token = None
 
 
 class Portal(dbus.service.Object):
@@ -111,12 +92,7 @@ class Portal(dbus.service.Object):
 
 
 def main():
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    portal = Portal(bus)
-    name = dbus.service.BusName(PORTAL, bus, do_not_queue=True)
-    GLib.MainLoop().run()
-    del name, portal
+    serve(PORTAL, Portal)
 
 
 if __name__ == "__main__":

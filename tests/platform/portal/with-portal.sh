@@ -17,17 +17,7 @@ case ${1:-} in
   --restoring) mode=restoring; shift ;;
 esac
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+source "$here/../../../scripts/background-jobs.sh"
 
 # The portal looks for its backends in XDG_DESKTOP_PORTAL_DIR and takes those
 # whose UseIn names the desktop; the permission store keeps what it is told
