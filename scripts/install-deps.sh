@@ -23,6 +23,8 @@ packages=(
   # (libxkbcommon-dev); the typing tests: a headless sway as the compositor
   # and Qt's Wayland platform for the window that receives the keys
   libwayland-dev libwayland-bin libxkbcommon-dev sway qt6-wayland
+  # xdg-shell's protocol description, which the layer shell's refers to
+  wayland-protocols
   # XWayland in that sway, for the tests of our windows where it runs, and
   # xhost to let root's tests in when sway (and so XWayland) runs as nobody
   xwayland x11-xserver-utils
