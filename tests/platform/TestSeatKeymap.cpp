@@ -3,7 +3,7 @@
 // and back while the key output runs, and every lookup after a change must be
 // made in the new layout.
 #include "platform/uinput/LayoutKeys.h"
-#include "platform/uinput/SeatKeymap.h"
+#include "platform/wayland/SeatKeymap.h"
 #include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 #include "UserKeyboard.h"

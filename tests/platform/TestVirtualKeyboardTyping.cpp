@@ -4,16 +4,17 @@
 // process. The user's own keyboard is played by a second virtual keyboard with
 // its layout and Caps Lock, which types one key before the card so that the
 // receiver is seen to have had that layout and lock.
+#include "platform/wayland/SeatKeymap.h"
 #include "platform/wayland/VirtualKeyboardKeyOutput.h"
 #include "platform/ReaderTyping.h"
 #include "support/RecordingClipboard.h"
-#include "SeatKeymapWatch.h"
 #include "UserKeyboard.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,13 +166,13 @@ protected:
 TEST_P(KeymapReplacedTest, IdentifiersAfterTheChangeArriveUnchanged)
 {
     typeCard("1A2B3C4D", "Kv9zY-yZ/q_7@#X");
-    SeatKeymapWatch seat;
-    const int keymapsBefore = seat.keymaps();
+    SeatKeymap seat;
+    const std::optional<std::string> keymapBefore = seat.current();
     std::vector<std::string> command{"swaymsg", "-q"};
     command.insert(command.end(), GetParam().swaymsg.begin(), GetParam().swaymsg.end());
     ASSERT_EQ(RunCommand(command), 0);
     // The replaced keymap announced shows the change has been made before the next card.
-    ASSERT_TRUE(Eventually([&] { return seat.keymaps() > keymapsBefore; }));
+    ASSERT_TRUE(Eventually([&] { return seat.current() != keymapBefore; }));
     if (GetParam().userKeyAfter) {
         const std::string before = received();
         m_user->tap(kEvdevKeyZ);

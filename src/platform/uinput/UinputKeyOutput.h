@@ -2,7 +2,7 @@
 
 #include "platform/KeyOutput.h"
 #include "platform/uinput/LayoutKeys.h"
-#include "platform/uinput/SeatKeymap.h"
+#include "platform/wayland/SeatKeymap.h"
 
 #include <cstdint>
 #include <memory>

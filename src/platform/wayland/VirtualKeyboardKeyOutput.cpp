@@ -7,7 +7,6 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace kavindo {
 
@@ -79,21 +79,6 @@ void OnKeyboardGlobal(void* data, wl_registry* registry, std::uint32_t name, con
 
 void OnKeyboardGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
 
-void OnSeatKeymap(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size)
-{
-    static_cast<VirtualKeyboardKeyOutput*>(data)->seatKeymap(format, fd, size);
-}
-
-// Our connection has no surfaces, so the seat's keyboard never enters one of
-// ours: only its keymaps matter here.
-void OnSeatKeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
-void OnSeatKeyboardLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
-void OnSeatKey(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
-void OnSeatModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
-
-const wl_keyboard_listener kSeatKeyboardListener = {OnSeatKeymap, OnSeatKeyboardEnter, OnSeatKeyboardLeave,
-                                                    OnSeatKey, OnSeatModifiers, nullptr};
-
 const wl_registry_listener kKeyboardRegistryListener = {OnKeyboardGlobal, OnKeyboardGlobalRemoved};
 
 } // namespace
@@ -136,8 +121,7 @@ bool VirtualKeyboardKeyOutput::connect(std::string& reason)
         return false;
     }
     m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(m_manager, m_seat);
-    m_seatKeyboard = wl_seat_get_keyboard(m_seat);
-    wl_keyboard_add_listener(m_seatKeyboard, &kSeatKeyboardListener, this);
+    m_seatKeymap = std::make_unique<SeatKeymap>();
     if (!m_xkb)
         m_xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     m_keysyms = BaseKeysyms();
@@ -157,8 +141,6 @@ void VirtualKeyboardKeyOutput::disconnect()
     releaseAll();
     if (m_keyboard)
         zwp_virtual_keyboard_v1_destroy(m_keyboard);
-    if (m_seatKeyboard)
-        wl_keyboard_destroy(m_seatKeyboard);
     if (m_manager)
         zwp_virtual_keyboard_manager_v1_destroy(m_manager);
     if (m_seat)
@@ -172,8 +154,7 @@ void VirtualKeyboardKeyOutput::disconnect()
     m_seat = nullptr;
     m_manager = nullptr;
     m_keyboard = nullptr;
-    m_seatKeyboard = nullptr;
-    m_seatKeymap.clear();
+    m_seatKeymap.reset();
     m_pressed.clear();
     m_held.clear();
 }
@@ -210,35 +191,6 @@ bool VirtualKeyboardKeyOutput::uploadKeymap()
     return written;
 }
 
-// The keymap the seat announced last is the one its clients read keys with,
-// as long as the keyboard that last typed goes on typing.
-void VirtualKeyboardKeyOutput::seatKeymap(std::uint32_t format, std::int32_t fd, std::uint32_t size)
-{
-    m_seatKeymap.clear();
-    void* text = format == kKeymapFormatXkbV1 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
-    if (text != MAP_FAILED) {
-        m_seatKeymap.assign(static_cast<const char*>(text), size);
-        ::munmap(text, size);
-    }
-    ::close(fd);
-}
-
-// What the compositor sent since the last sequence's end, which waited for
-// it to have everything, is already here: read without waiting.
-bool VirtualKeyboardKeyOutput::readWaitingEvents()
-{
-    while (wl_display_prepare_read(m_display) != 0)
-        wl_display_dispatch_pending(m_display);
-    pollfd waiting = {wl_display_get_fd(m_display), POLLIN, 0};
-    if (::poll(&waiting, 1, 0) > 0) {
-        if (wl_display_read_events(m_display) < 0)
-            return false;
-    } else {
-        wl_display_cancel_read(m_display);
-    }
-    return wl_display_dispatch_pending(m_display) >= 0;
-}
-
 bool VirtualKeyboardKeyOutput::begin(std::string& reason)
 {
     const std::lock_guard lock(m_mutex);
@@ -248,8 +200,8 @@ bool VirtualKeyboardKeyOutput::begin(std::string& reason)
         return false;
     // The compositor gives every keyboard of the seat, ours too, its configured
     // keymap again whenever the user switches layout or reloads its settings,
-    // and tells a virtual keyboard's client nothing. Its seat's clients, this
-    // connection among them, are sent the keymap of the keyboard that types
+    // and tells a virtual keyboard's client nothing. Its seat's clients (a
+    // SeatKeymap among them) are sent the keymap of the keyboard that types
     // whenever that keyboard changes or its keymap does. So ours is known to
     // be in force only when the seat's last keymap is ours: then our keyboard
     // typed last and its keymap has not been replaced since (a replacement
@@ -257,7 +209,9 @@ bool VirtualKeyboardKeyOutput::begin(std::string& reason)
     // a replacement, a seat that tells us nothing) sends ours again, which
     // keeps a replaced keymap from turning our keys into other characters, a
     // Return among them.
-    if (!readWaitingEvents() || (m_seatKeymap != m_keymap && !uploadKeymap())) {
+    const std::optional<std::string> seatKeymap = m_seatKeymap->current();
+    const bool inForce = seatKeymap && *seatKeymap == m_keymap.c_str();
+    if (!inForce && !uploadKeymap()) {
         reason = "无法向Wayland合成器发送虚拟键盘的键盘布局";
         return false;
     }

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "platform/KeyOutput.h"
+#include "platform/wayland/SeatKeymap.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 struct wl_display;
-struct wl_keyboard;
 struct wl_registry;
 struct wl_seat;
 struct xkb_context;
@@ -44,15 +45,12 @@ public:
 
     // Registry callbacks.
     void addGlobal(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
-    // The seat keyboard's keymap event: takes the descriptor.
-    void seatKeymap(std::uint32_t format, std::int32_t fd, std::uint32_t size);
 
 private:
     bool connect(std::string& reason);
     void disconnect();
     bool compileKeymap();
     bool uploadKeymap();
-    bool readWaitingEvents();
     std::uint32_t keycodeOf(std::uint32_t keysym);
     void press(std::uint32_t keycode);
     void release(std::uint32_t keycode);
@@ -68,11 +66,10 @@ private:
     wl_seat* m_seat = nullptr;
     zwp_virtual_keyboard_manager_v1* m_manager = nullptr;
     zwp_virtual_keyboard_v1* m_keyboard = nullptr;
-    wl_keyboard* m_seatKeyboard = nullptr;  // the seat's keyboard as its clients see it
     xkb_context* m_xkb = nullptr;
     std::vector<std::uint32_t> m_keysyms;   // the keymap: keysym of each key in keycode order
     std::string m_keymap;                   // m_keysyms compiled, as the compositor is sent it
-    std::string m_seatKeymap;               // the keymap the seat announced last
+    std::unique_ptr<SeatKeymap> m_seatKeymap; // the keymap the seat announced last, as its clients see it
     std::vector<std::uint8_t> m_held;       // virtual keys of the modifiers held down
     std::vector<std::uint32_t> m_pressed;   // keycodes down at the compositor
     std::uint32_t m_shiftMask = 0;

@@ -1,4 +1,4 @@
-#include "platform/uinput/SeatKeymap.h"
+#include "platform/wayland/SeatKeymap.h"
 
 #include <wayland-client.h>
 
