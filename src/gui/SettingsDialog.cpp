@@ -1,5 +1,6 @@
 #include "gui/SettingsDialog.h"
 
+#include "gui/PopupStyle.h"
 #include "gui/SetupControlIds.h"
 
 #include <QCheckBox>
@@ -31,11 +32,6 @@ constexpr int kScrambledLimit = 127;
 
 // Space a window manager takes around the dialog (title bar, borders).
 constexpr int kFrameAllowance = 40;
-
-QColor ToQColor(Colour value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 Colour FromQColor(const QColor& colour)
 {
