@@ -170,8 +170,11 @@ TEST_P(KeymapReplacedTest, IdentifiersAfterTheChangeArriveUnchanged)
     const std::optional<std::string> keymapBefore = seat.current();
     std::vector<std::string> command{"swaymsg", "-q"};
     command.insert(command.end(), GetParam().swaymsg.begin(), GetParam().swaymsg.end());
-    ASSERT_EQ(RunCommand(command), 0);
-    // The replaced keymap announced shows the change has been made before the next card.
+    // swaymsg gives up waiting for sway's answer after three seconds, which a
+    // reload on a loaded machine can take; the change is made all the same, and
+    // what counts is that it was: the replaced keymap announced shows it has
+    // been made before the next card.
+    RunCommand(command);
     ASSERT_TRUE(Eventually([&] { return seat.current() != keymapBefore; }));
     if (GetParam().userKeyAfter) {
         const std::string before = received();

@@ -112,7 +112,8 @@ TEST_F(ScanOnWayland, FiveCardsArriveAndTheReceiverKeepsTheFocus)
                               "--outid", card.outid}),
                   0);
         expected += "<Ctrl+Shift+1>" + std::string(card.outid) + "\n";
-        ASSERT_TRUE(Eventually([&] { return received().size() >= expected.size(); })) << received();
+        ASSERT_TRUE(Eventually([&] { return received().size() >= expected.size(); }))
+            << received() << "\nthe program's log:\n" << ReadFile(m_work / "Log" / "ZodoREZO.log");
         const std::size_t turns = cardsFound();
         ASSERT_TRUE(Eventually([&] { return cardsFound() >= turns + kTurnsWithTheCard; }));
         EXPECT_EQ(received(), expected);
