@@ -1,30 +1,49 @@
 #!/usr/bin/env bash
-# Installs what Kavindo needs to build and test on Debian 12. Safe to run again:
-# it only calls apt-get when a package is missing.
+# Installs what Kavindo needs on Debian 12. Safe to run again: it only calls
+# apt-get when a package is missing.
+#   install-deps.sh [build|test|all]
+# "build" is what compiling everything needs, "test" what only running the tests
+# and the demo needs (the test command installs it while the first build runs),
+# "all" (the default) both.
 set -euo pipefail
 
-packages=(
-  # build
+build_packages=(
   g++ cmake ninja-build pkg-config
   # Qt 6: Core and Sql for the core library, Widgets for the windows
   qt6-base-dev
+  # the tests' own programs talk to the X server directly
+  libx11-dev
+  # tests and benchmarks
+  googletest libgtest-dev libbenchmark-dev
+  # XTest key output, ALSA tones
+  libxtst-dev libasound2-dev
+  # key output on Wayland: the virtual-keyboard client (libwayland-dev, and
+  # wayland-scanner from libwayland-bin for its protocol code), its keymap
+  # (libxkbcommon-dev); xdg-shell's protocol description, which the layer
+  # shell's refers to (wayland-protocols)
+  libwayland-dev libwayland-bin libxkbcommon-dev wayland-protocols
+  # Sorvane, the web-service client: HTTP and XML
+  libcurl4-openssl-dev libexpat1-dev
+  # identity database over ODBC
+  unixodbc-dev
+  # the charging-software monitor: the other program's controls over AT-SPI, its
+  # button presses from XInput2
+  libatspi2.0-dev libxi-dev
+  # the reader library over PC/SC (pcsc-lite)
+  libpcsclite-dev
+)
+
+test_packages=(
   # Chinese texts of the information window and the message tip
   fonts-wqy-microhei
   # tests of the windows on a private X server, with a window manager, a tray
   # host and a driver for the program's message boxes; screenshots of the demo
-  xvfb libx11-dev openbox trayer xdotool x11-utils imagemagick
-  # tests
-  googletest libgtest-dev
-  # card reading and output: XTest key output, ALSA tones, Xvfb and a keyboard
-  # layout switch for the end-to-end typing test, benchmarks
-  libxtst-dev libasound2-dev x11-xkb-utils libbenchmark-dev
-  # key output on Wayland: the virtual-keyboard client (libwayland-dev, and
-  # wayland-scanner from libwayland-bin for its protocol code), its keymap
-  # (libxkbcommon-dev); the typing tests: a headless sway as the compositor
-  # and Qt's Wayland platform for the window that receives the keys
-  libwayland-dev libwayland-bin libxkbcommon-dev sway qt6-wayland
-  # xdg-shell's protocol description, which the layer shell's refers to
-  wayland-protocols
+  xvfb openbox trayer xdotool x11-utils imagemagick
+  # a keyboard layout switch for the end-to-end typing test
+  x11-xkb-utils
+  # the Wayland typing tests: a headless sway as the compositor and Qt's Wayland
+  # platform for the window that receives the keys
+  sway qt6-wayland
   # XWayland in that sway, for the tests of our windows where it runs, and
   # xhost to let root's tests in when sway (and so XWayland) runs as nobody
   xwayland x11-xserver-utils
@@ -32,21 +51,19 @@ packages=(
   # a remote desktop backend of its own, written with the Python D-Bus and GLib
   # bindings. The kernel virtual keyboard looks characters up through xkbcommon
   xdg-desktop-portal python3-dbus python3-gi
-  # Sorvane, the web-service client: HTTP and XML; its tests: a SOAP service
-  # that is not ours, clang's libFuzzer, Google Benchmark
-  libcurl4-openssl-dev libexpat1-dev python3-spyne clang libclang-rt-14-dev
+  # Sorvane's tests: a SOAP service that is not ours, clang's libFuzzer
+  python3-spyne clang libclang-rt-14-dev
   # identity database over ODBC: Qt's ODBC driver, FreeTDS for SQL Server, and the two
   # engines the tests and the demo run against (SQLite embedded, a throwaway PostgreSQL)
-  unixodbc unixodbc-dev libqt6sql6-odbc tdsodbc odbc-postgresql libsqliteodbc postgresql sqlite3
+  unixodbc libqt6sql6-odbc tdsodbc odbc-postgresql libsqliteodbc postgresql sqlite3
   # the reader records checked in their 32-bit layout
   gcc-multilib
-  # the charging-software monitor: the other program's controls over AT-SPI, its
-  # button presses from XInput2; its tests: a session bus and clicks with xdotool,
-  # and real programs nobody here wrote to watch: zenity and yad (GTK 3), kdialog (Qt 5)
-  libatspi2.0-dev libxi-dev at-spi2-core dbus xdotool zenity yad kdialog
-  # the reader library over PC/SC (pcsc-lite); its tests run a pcscd of their own
-  # with vsmartcard's virtual reader (vpcd), whose virtual cards are Python programs
-  libpcsclite-dev pcscd vsmartcard-vpcd
+  # the monitor's tests: a session bus and clicks with xdotool, and real programs
+  # nobody here wrote to watch: zenity and yad (GTK 3), kdialog (Qt 5)
+  at-spi2-core dbus zenity yad kdialog
+  # the reader library's tests run a pcscd of their own with vsmartcard's
+  # virtual reader (vpcd), whose virtual cards are Python programs
+  pcscd vsmartcard-vpcd
   # the log-in tests ping the dialog's window from outside, as a window manager
   # does, to see that it answers while the staff database does not
   python3-xlib
@@ -54,6 +71,16 @@ packages=(
   # time beyond the above when the package test installs them
   debhelper dpkg-dev fakeroot lintian adduser
 )
+
+case ${1:-all} in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${test_packages[@]}") ;;
+  all) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [build|test|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -23,30 +23,50 @@ print_phase_times() {
 }
 trap print_phase_times EXIT
 
-phase "installing packages" scripts/install-deps.sh
+# What the tests alone need is installed while the first build runs: on a fresh
+# machine fetching and unpacking it takes minutes that the compiler would
+# otherwise wait for. apt-get runs one at a time, so the compiler's packages
+# come first.
+phase "installing build packages" scripts/install-deps.sh build
+test_packages_log=$(mktemp)
+scripts/install-deps.sh test >"$test_packages_log" 2>&1 &
+test_packages=$!
+wait_for_test_packages() {
+  local status=0
+  wait "$test_packages" || status=$?
+  cat "$test_packages_log"
+  rm -f "$test_packages_log"
+  return $status
+}
 
 # The tests need no more debug information than line tables (a sanitizer's or
 # a crash's backtrace names the file and the line): a third less to compile.
-# Each target's sources are compiled a few at a time as one (a unity build):
-# the Qt and GoogleTest headers, most of the compiler's work, are then read
-# once per batch instead of once per file.
+# Each target's sources are compiled as one (a unity build, up to 32 files, as
+# many as our largest target has): the Qt and GoogleTest headers, most of the
+# compiler's work, are then read once per target instead of once per file.
 build_options=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-               -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_UNITY_BUILD=ON)
+               -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+               -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=32)
 
 phase "plain build" scripts/build.sh build "${build_options[@]}"
+phase "installing test packages, after the build" wait_for_test_packages
+
+# Most tests wait far more than they compute (a window to map, a server that
+# does not answer, a timeout to pass): several run on each processor.
+test_jobs=$((4 * $(nproc)))
 # Among these, PackageBuild makes the Debian packages from build/ itself (no
 # second build) and PackageInstall installs, checks and purges them.
-phase "plain tests" ctest --test-dir build --output-on-failure -j "$(nproc)"
+phase "plain tests" ctest --test-dir build --output-on-failure -j "$test_jobs"
 
 # The reader thread and its hand-over to the window under ThreadSanitizer: one
 # small extra build of just those tests.
 phase "ThreadSanitizer configure" cmake -S . -B build-tsan -G Ninja -DKAVINDO_TSAN=ON -DCMAKE_BUILD_TYPE=Debug -DKAVINDO_BUILD_BENCHMARKS=OFF \
   "${build_options[@]}" >/dev/null
 phase "ThreadSanitizer build" cmake --build build-tsan --target reader_tests
-TSAN_OPTIONS=halt_on_error=1 phase "ThreadSanitizer tests" ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" \
+TSAN_OPTIONS=halt_on_error=1 phase "ThreadSanitizer tests" ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" \
   -R '^(ReaderLoopTest|ReaderThreadTest|CardHandOverTest|Numbers/IgnoredCardTest)\.'
 
 # The benchmarks are measured in the plain build only.
 phase "AddressSanitizer build" scripts/build.sh build-asan -DKAVINDO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKAVINDO_BUILD_BENCHMARKS=OFF \
   "${build_options[@]}"
-LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp phase "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp phase "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$test_jobs"
