@@ -90,5 +90,9 @@ if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get -o DPkg::Lock::Timeout=600 update -q
-  apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+  # Without a sync of every unpacked file (which only matters should the
+  # machine fail while it installs) a fresh machine installs in about half the
+  # time.
+  apt-get -o DPkg::Lock::Timeout=600 -o DPkg::Options::=--force-unsafe-io \
+    install -y -q --no-install-recommends "${missing[@]}"
 fi
