@@ -44,6 +44,10 @@ packages=(
   # button presses from XInput2; its tests: a session bus and clicks with xdotool,
   # and real programs nobody here wrote to watch: zenity and yad (GTK 3), kdialog (Qt 5)
   libatspi2.0-dev libxi-dev at-spi2-core dbus xdotool zenity yad kdialog
+  # Windows charging programs under Wine: the monitor's helper there (a Windows
+  # program and its hook library) and the tests' own Windows charging program
+  # are built with mingw-w64; the tests run them under Wine (64-bit: wine64)
+  gcc-mingw-w64-x86-64 wine wine64
   # the reader library over PC/SC (pcsc-lite); its tests run a pcscd of their own
   # with vsmartcard's virtual reader (vpcd), whose virtual cards are Python programs
   libpcsclite-dev pcscd vsmartcard-vpcd

@@ -2,7 +2,9 @@
  * The tests' own Windows charging program, run under Wine: an amount box, a
  * default button "收费(&S)" whose handler empties the box (as real charging
  * programs do once they have taken the amount) and a "取消(&C)" button. It
- * prints what each button did on standard output, for the tests to wait on.
+ * prints what each button did, when its window is activated and deactivated,
+ * and the amount box's focus and text, on standard output, for the tests to
+ * wait on.
  */
 #include <windows.h>
 
@@ -14,12 +16,22 @@ static void Say(const char* what, const WCHAR* text)
 {
     char utf8[512] = "";
     WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
-    printf("%s %s\n", what, utf8);
+    printf(*utf8 ? "%s %s\n" : "%s\n", what, utf8);
     fflush(stdout);
 }
 
 static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    /* The amount box's focus and text, said for the tests, which wait for them as they type. */
+    if (message == WM_COMMAND && LOWORD(wParam) == AmountBox) {
+        WCHAR amount[256] = L"";
+        GetDlgItemTextW(window, AmountBox, amount, 256);
+        if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS)
+            Say(HIWORD(wParam) == EN_SETFOCUS ? "focus" : "blur", L"");
+        else if (HIWORD(wParam) == EN_CHANGE)
+            Say("amount", amount);
+        return 0;
+    }
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
         WCHAR amount[256] = L"";
         GetDlgItemTextW(window, AmountBox, amount, 256);
@@ -30,6 +42,12 @@ static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPAR
             Say("cancelled", amount);
         }
         return 0;
+    }
+    /* Said for the tests, which type into the window only once it is active. */
+    if (message == WM_ACTIVATE) {
+        const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
+        Say(LOWORD(wParam) == WA_INACTIVE ? "inactive" : "active", L"");
+        return result;
     }
     /* As a dialog answers IsDialogMessage: Enter in the amount box presses 收费. */
     if (message == DM_GETDEFID)
