@@ -20,10 +20,10 @@ namespace {
 std::string PrefixFor(const std::string& program, std::string& whose)
 {
     if (const std::optional<pid_t> pid = wine::FindProgram(program)) {
-        whose = "of the running program";
+        whose = "the running program's";
         return wine::PrefixOf(*pid);
     }
-    whose = "the program's default, as it does not run now";
+    whose = "the default, as the program does not run now";
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix)
         return prefix;
     const char* home = std::getenv("HOME");
@@ -45,7 +45,7 @@ std::string WineLine(const ControlLocator& button)
     std::error_code error;
     if (!std::filesystem::exists(prefix + "/system.reg", error))
         return what + "the helper cannot be started: no Wine prefix at " + prefix + " (" + whose + ")";
-    return what + "the helper can be started (" + wineCommand + ", prefix " + prefix + " " + whose + ")";
+    return what + "the helper can be started (" + wineCommand + ", prefix " + prefix + ": " + whose + ")";
 }
 
 } // namespace
