@@ -31,6 +31,9 @@ build_packages=(
   libatspi2.0-dev libxi-dev
   # the reader library over PC/SC (pcsc-lite)
   libpcsclite-dev
+  # the monitor's helper for Windows charging programs under Wine (a Windows
+  # program and its hook library), and the tests' own Windows charging program
+  gcc-mingw-w64-x86-64
 )
 
 test_packages=(
@@ -59,8 +62,10 @@ test_packages=(
   # the reader records checked in their 32-bit layout
   gcc-multilib
   # the monitor's tests: a session bus and clicks with xdotool, and real programs
-  # nobody here wrote to watch: zenity and yad (GTK 3), kdialog (Qt 5)
-  at-spi2-core dbus zenity yad kdialog
+  # nobody here wrote to watch: zenity and yad (GTK 3), kdialog (Qt 5); Wine
+  # (64-bit: wine64) for the monitor's helper and the tests' own Windows
+  # charging program
+  at-spi2-core dbus zenity yad kdialog wine wine64
   # the reader library's tests run a pcscd of their own with vsmartcard's
   # virtual reader (vpcd), whose virtual cards are Python programs
   pcscd vsmartcard-vpcd

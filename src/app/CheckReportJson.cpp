@@ -78,6 +78,7 @@ std::string CheckReportJson(const SettingsReportData& settings, const CheckParts
     object[QStringLiteral("reader_library")] = Lines(parts.readerLibrary);
     object[QStringLiteral("key_output")] = Lines(parts.keyOutput);
     object[QStringLiteral("windows")] = Lines(parts.windows);
+    object[QStringLiteral("monitor_bindings")] = Lines(parts.monitorBindings);
     object[QStringLiteral("identity_database")] = identity;
     return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }

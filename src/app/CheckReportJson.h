@@ -13,6 +13,7 @@ struct CheckParts {
     std::string keyOutput;
     std::string windows; // how the information window and the message tip are shown
     std::string identityDatabase;
+    std::string monitorBindings; // per bound button: how the monitor watches it
 };
 
 // `scan --check --json`: what `scan --check` prints, as one JSON object for

@@ -2,6 +2,7 @@
 #include "program/ScanApplication.h"
 #include "platform/x11/X11ErrorHandlers.h"
 #include "app/CheckReportJson.h"
+#include "app/MonitorBindingCheck.h"
 #include "app/SettingsReport.h"
 #include "app/WebServiceCheck.h"
 #include "app/WorkstationStatus.h"
@@ -53,12 +54,13 @@ int Check(int argc, char* argv[], bool json)
     parts.keyOutput = kavindo::KeyOutputChoiceReport(kavindo::ChooseNativeKeyOutput(settings.KeyOutput));
     parts.windows = kavindo::PopupWayReport(kavindo::ChooseNativePopupWay());
     parts.identityDatabase = kavindo::IdentityDatabaseCheck();
+    parts.monitorBindings = kavindo::MonitorBindingCheck();
     const bool unusable = kavindo::SettingsFileUnusable();
     if (json)
         std::cout << kavindo::CheckReportJson(report, parts, unusable);
     else
         std::cout << kavindo::SettingsReportText(report) << parts.webService << parts.readerLibrary << parts.keyOutput
-                  << parts.windows << parts.identityDatabase << '\n';
+                  << parts.windows << parts.monitorBindings << parts.identityDatabase << '\n';
     return unusable ? 1 : 0;
 }
 

@@ -165,7 +165,9 @@ TEST(CheckJson, SaysWhatCheckSays)
     const ScopedEnv systemEnv("KAVINDO_SYSTEM_DIR", system.path().string());
     const ScopedCurrentDir cwd(work.path());
     WriteFile(system / "DozeVO.Ini", "[AUTOINPUT]\nLOGIN=TRUE\nTimeSpan=800ms\nDBDriver=SQLite3\n"
-                                     "DBAttributes=Timeout=5000;LoadExt=/tmp/x.so\nPreSign=\"a=b\"\n");
+                                     "DBAttributes=Timeout=5000;LoadExt=/tmp/x.so\nPreSign=\"a=b\"\nUSEHOOK=true\n"
+                                     "[HOOK]\nButton0=收费\nButtonID0=1002\nEdit0=1001\nButtonProgram0=charge.exe\n"
+                                     "ButtonWindow0=收费台\nButton1=OK\nButtonID1=2\nEdit1=1\nButtonProgram1=zenity\n");
     const Outcome text = RunPrinting({SCAN_PATH, "--check"}, work / "check.txt");
     const Outcome json = RunPrinting({SCAN_PATH, "--check", "--json"}, work / "check.json");
     EXPECT_EQ(text.status, 0);
@@ -177,7 +179,7 @@ d = json.load(open(sys.argv[1], encoding="utf-8"))
 out = [d["settings_file"]["line"]] + d["problems"]
 out += ["warning: " + w for w in d["warnings"]] + ["refused: " + r["message"] for r in d["refused"]]
 out += [f"{s}.{k} = {v}" for s, keys in d["settings"].items() for k, v in keys.items()]
-out += d["web_service"] + d["reader_library"] + d["key_output"] + d["windows"]
+out += d["web_service"] + d["reader_library"] + d["key_output"] + d["windows"] + d["monitor_bindings"]
 out += [d["identity_database"]["line"]]
 print("\n".join(out))
 )", (work / "check.json").string()},
@@ -196,6 +198,28 @@ print("\n".join(out))
     EXPECT_NE(text.out.find("refused: DBAttributes: LoadExt=/tmp/x.so is left out"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("warning: "), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("AUTOINPUT.DBAttributes = Timeout=5000;LoadExt=/tmp/x.so\n"), std::string::npos);
+    EXPECT_NE(text.out.find("monitor binding 0 (收费): Windows program charge.exe under Wine, window \"收费台\": "),
+              std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("monitor binding 1 (OK): accessibility binding, watched over AT-SPI\n"), std::string::npos)
+        << text.out;
+}
+
+// A Windows program's binding on a machine without Wine: the check says why
+// the monitor cannot watch it.
+TEST(CheckMonitorBindings, AWindowsProgramsBindingWithoutWineSaysWineIsMissing)
+{
+    TempDir system;
+    TempDir work;
+    const ScopedEnv systemEnv("KAVINDO_SYSTEM_DIR", system.path().string());
+    const ScopedCurrentDir cwd(work.path());
+    WriteFile(system / "DozeVO.Ini", "[AUTOINPUT]\nUSEHOOK=true\n[HOOK]\nButton0=收费\nButtonID0=1002\nEdit0=1001\n"
+                                     "ButtonProgram0=Charge.EXE\nButtonWindow0=收费台\n");
+    const Outcome text = RunPrinting({"/usr/bin/env", "PATH=" + work.path().string(), SCAN_PATH, "--check"},
+                                     work / "check.txt");
+    EXPECT_NE(text.out.find("monitor binding 0 (收费): Windows program Charge.EXE under Wine, window \"收费台\": "
+                            "the helper cannot be started: Wine is not installed\n"),
+              std::string::npos)
+        << text.out;
 }
 
 } // namespace
