@@ -24,8 +24,9 @@ build_packages=(
   libwayland-dev libwayland-bin libxkbcommon-dev wayland-protocols
   # Sorvane, the web-service client: HTTP and XML
   libcurl4-openssl-dev libexpat1-dev
-  # identity database over ODBC
-  unixodbc-dev
+  # identity database over ODBC; the demo's SQLite identity database, which the
+  # build makes (sqlite3)
+  unixodbc-dev sqlite3
   # the charging-software monitor: the other program's controls over AT-SPI, its
   # button presses from XInput2
   libatspi2.0-dev libxi-dev
@@ -58,7 +59,7 @@ test_packages=(
   python3-spyne clang libclang-rt-14-dev
   # identity database over ODBC: Qt's ODBC driver, FreeTDS for SQL Server, and the two
   # engines the tests and the demo run against (SQLite embedded, a throwaway PostgreSQL)
-  unixodbc libqt6sql6-odbc tdsodbc odbc-postgresql libsqliteodbc postgresql sqlite3
+  unixodbc libqt6sql6-odbc tdsodbc odbc-postgresql libsqliteodbc postgresql
   # the reader records checked in their 32-bit layout
   gcc-multilib
   # the monitor's tests: a session bus and clicks with xdotool, and real programs
