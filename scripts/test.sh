@@ -41,8 +41,8 @@ wait_for_test_packages() {
 
 # The tests need no more debug information than line tables (a sanitizer's or
 # a crash's backtrace names the file and the line): a third less to compile.
-# Each target's sources are compiled as one (a unity build, up to 32 files, as
-# many as our largest target has): the Qt and GoogleTest headers, most of the
+# Each target's sources are compiled as one (a unity build of up to 32 files;
+# our largest target has 24): the Qt and GoogleTest headers, most of the
 # compiler's work, are then read once per target instead of once per file.
 build_options=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
                -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
