@@ -69,4 +69,7 @@ TSAN_OPTIONS=halt_on_error=1 phase "ThreadSanitizer tests" ctest --test-dir buil
 # The benchmarks are measured in the plain build only.
 phase "AddressSanitizer build" scripts/build.sh build-asan -DKAVINDO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKAVINDO_BUILD_BENCHMARKS=OFF \
   "${build_options[@]}"
-LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp phase "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$test_jobs"
+# Under the sanitizers each test computes several times as much: half as many
+# at once, so that the windows' tests still see their threads answer in time.
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp phase "AddressSanitizer tests" ctest --test-dir build-asan --output-on-failure \
+  -j "$((test_jobs / 2))"
