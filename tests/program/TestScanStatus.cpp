@@ -157,19 +157,19 @@ TEST_F(ScanStatusTest, FollowsTheDatabaseGoingAwayAndComingBack)
     EXPECT_TRUE(Eventually([&] { return journalHas("12", "数据库已连接"); }));
 }
 
+// `scan --check` in folders of the test's own.
+class CheckJson : public ::testing::Test, protected ProgramFolders {};
+class CheckMonitorBindings : public ::testing::Test, protected ProgramFolders {};
+
 // Every line `scan --check` prints is in `scan --check --json`, and nothing else.
-TEST(CheckJson, SaysWhatCheckSays)
+TEST_F(CheckJson, SaysWhatCheckSays)
 {
-    TempDir system;
-    TempDir work;
-    const ScopedEnv systemEnv("KAVINDO_SYSTEM_DIR", system.path().string());
-    const ScopedCurrentDir cwd(work.path());
-    WriteFile(system / "DozeVO.Ini", "[AUTOINPUT]\nLOGIN=TRUE\nTimeSpan=800ms\nDBDriver=SQLite3\n"
+    writeSettings("[AUTOINPUT]\nLOGIN=TRUE\nTimeSpan=800ms\nDBDriver=SQLite3\n"
                                      "DBAttributes=Timeout=5000;LoadExt=/tmp/x.so\nPreSign=\"a=b\"\nUSEHOOK=true\n"
                                      "[HOOK]\nButton0=收费\nButtonID0=1002\nEdit0=1001\nButtonProgram0=charge.exe\n"
                                      "ButtonWindow0=收费台\nButton1=OK\nButtonID1=2\nEdit1=1\nButtonProgram1=zenity\n");
-    const Outcome text = RunPrinting({SCAN_PATH, "--check"}, work / "check.txt");
-    const Outcome json = RunPrinting({SCAN_PATH, "--check", "--json"}, work / "check.json");
+    const Outcome text = RunPrinting({SCAN_PATH, "--check"}, m_work / "check.txt");
+    const Outcome json = RunPrinting({SCAN_PATH, "--check", "--json"}, m_work / "check.json");
     EXPECT_EQ(text.status, 0);
     EXPECT_EQ(json.status, text.status);
     // The JSON told back as --check's lines by Python's own json module.
@@ -182,8 +182,8 @@ out += [f"{s}.{k} = {v}" for s, keys in d["settings"].items() for k, v in keys.i
 out += d["web_service"] + d["reader_library"] + d["key_output"] + d["windows"] + d["monitor_bindings"]
 out += [d["identity_database"]["line"]]
 print("\n".join(out))
-)", (work / "check.json").string()},
-                              work / "lines.txt");
+)", (m_work / "check.json").string()},
+                              m_work / "lines.txt");
     ASSERT_EQ(lines.status, 0) << json.out;
     const auto sorted = [](const std::string& text) {
         std::vector<std::string> all;
@@ -206,16 +206,12 @@ print("\n".join(out))
 
 // A Windows program's binding on a machine without Wine: the check says why
 // the monitor cannot watch it.
-TEST(CheckMonitorBindings, AWindowsProgramsBindingWithoutWineSaysWineIsMissing)
+TEST_F(CheckMonitorBindings, AWindowsProgramsBindingWithoutWineSaysWineIsMissing)
 {
-    TempDir system;
-    TempDir work;
-    const ScopedEnv systemEnv("KAVINDO_SYSTEM_DIR", system.path().string());
-    const ScopedCurrentDir cwd(work.path());
-    WriteFile(system / "DozeVO.Ini", "[AUTOINPUT]\nUSEHOOK=true\n[HOOK]\nButton0=收费\nButtonID0=1002\nEdit0=1001\n"
+    writeSettings("[AUTOINPUT]\nUSEHOOK=true\n[HOOK]\nButton0=收费\nButtonID0=1002\nEdit0=1001\n"
                                      "ButtonProgram0=Charge.EXE\nButtonWindow0=收费台\n");
-    const Outcome text = RunPrinting({"/usr/bin/env", "PATH=" + work.path().string(), SCAN_PATH, "--check"},
-                                     work / "check.txt");
+    const Outcome text = RunPrinting({"/usr/bin/env", "PATH=" + m_work.path().string(), SCAN_PATH, "--check"},
+                                     m_work / "check.txt");
     EXPECT_NE(text.out.find("monitor binding 0 (收费): Windows program Charge.EXE under Wine, window \"收费台\": "
                             "the helper cannot be started: Wine is not installed\n"),
               std::string::npos)
