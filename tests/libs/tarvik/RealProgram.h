@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProcess>
 
+#include <csignal>
 #include <map>
 #include <optional>
 
@@ -89,6 +90,10 @@ public:
             return std::nullopt;
         return at;
     }
+
+    // Stops it until resumed: its input waits for it, as for a program busy with something else.
+    void pause() { kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
+    void resume() { kill(static_cast<pid_t>(m_process.processId()), SIGCONT); }
 
     // What it printed once it ended.
     QString result()
@@ -191,17 +196,24 @@ protected:
         return Layout{box.middle(), bound.middle(), unbound.middle()};
     }
 
-    // Types amount into the box, then presses the bound (or the other) button 50 ms later.
-    static QStringList Keystrokes(const ProgramCase& program, Activation activation, QPoint corner,
-                                  const Layout& layout, const QString& amount, bool bound)
+    // Types amount into the box.
+    static QStringList Typing(QPoint corner, const Layout& layout, const QString& amount)
     {
         const QPoint box = corner + layout.box;
-        const QPoint button = corner + (bound ? layout.bound : layout.unbound);
         QStringList arguments{"mousemove", QString::number(box.x()), QString::number(box.y()), "click", "1",
                               "key", "ctrl+a"};
         // Key by key: xdotool's "type" would take the rest of the line as its text.
         for (const QChar c : amount)
             arguments << "key" << (c == '.' ? QStringLiteral("period") : QString(c));
+        return arguments;
+    }
+
+    // Presses the bound (or the other) button 50 ms after the typing.
+    static QStringList Pressing(const ProgramCase& program, Activation activation, QPoint corner, const Layout& layout,
+                                bool bound)
+    {
+        const QPoint button = corner + (bound ? layout.bound : layout.unbound);
+        QStringList arguments;
         switch (activation) {
         case Activation::Click:
             arguments << "mousemove" << QString::number(button.x()) << QString::number(button.y()) << "sleep" << "0.05"
@@ -220,10 +232,31 @@ protected:
         return arguments;
     }
 
+    // The keystrokes of the press, when the program takes them in: as they
+    // come, or only once the amount is in its box and all of the press was
+    // typed (behind), as a program busy with something else takes in its input.
+    QString type(ForeignProgram& run, const ProgramCase& program, Activation activation, QPoint corner,
+                 const Layout& layout, const QString& amount, bool bound, bool behind)
+    {
+        if (!behind)
+            return ChargeProgram::Xdotool(Typing(corner, layout, amount) +
+                                          Pressing(program, activation, corner, layout, bound)) == 0
+                       ? QString()
+                       : "xdotool failed";
+        if (ChargeProgram::Xdotool(Typing(corner, layout, amount)) != 0)
+            return "xdotool failed";
+        if (!EventuallyHandlingEvents([&] { return pickAt(corner + layout.box).text == amount.toStdString(); }))
+            return "the amount never showed in the program's box";
+        run.pause();
+        const int pressed = ChargeProgram::Xdotool(Pressing(program, activation, corner, layout, bound));
+        run.resume();
+        return pressed == 0 ? QString() : "xdotool failed";
+    }
+
     // One run of the program with one press; an empty text when all went as
     // it should, else what went wrong.
     QString press(const ProgramCase& program, Activation activation, const Layout& layout, const QString& amount,
-                  bool bound)
+                  bool bound, bool behind = false)
     {
         ForeignProgram run(program.command);
         const std::optional<QRect> frame = run.frame();
@@ -234,8 +267,9 @@ protected:
         if (!EventuallyHandlingEvents([&] { return pickAt(corner + layout.box).locator.role == "text"; }))
             return "the program's amount box is not on the accessibility bus";
         const int holdsBefore = m_events.count(CardEvent::CARD_EVT_HOLD);
-        if (ChargeProgram::Xdotool(Keystrokes(program, activation, corner, layout, amount, bound)) != 0)
-            return "xdotool failed";
+        if (const QString failure = type(run, program, activation, corner, layout, amount, bound, behind);
+            !failure.isEmpty())
+            return failure;
         const QString printed = run.result();
         if (!bound) {
             // The program ended on the press: a report, had there been one, came before that.

@@ -62,6 +62,20 @@ TEST_P(RealProgramTest, KdialogInputbox)
     run({"kdialog --inputbox (Qt 5)", {"kdialog", "--title", "收费", "--inputbox", "金额"}, "OK", "Cancel", 1, nullptr});
 }
 
+// A busy program takes in its input late: it may answer the monitor's
+// questions about a key before it took in the Tab pressed before it.
+TEST_P(RealProgramTest, ProgramBehindItsInput)
+{
+    const ProgramCase program{"yad --form (GTK 3)", {"yad", "--form", "--title=收费", "--field=金额"}, "OK", "Cancel", 2, "o"};
+    const std::optional<Layout> layout = bind(program);
+    ASSERT_TRUE(layout) << "the program's controls were not found";
+    for (const Activation activation : {Activation::TabSpace, Activation::TabEnter}) {
+        for (const QString amount : {"31.41", "27.18"})
+            EXPECT_EQ(press(program, activation, *layout, amount, true, true).toStdString(), "")
+                << (activation == Activation::TabSpace ? "Tab and Space" : "Tab and Enter");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engine, RealProgramTest, ::testing::Values(Engine::SQLite), EngineParamName);
 
 } // namespace

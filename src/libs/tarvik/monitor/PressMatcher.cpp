@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace tarvik {
 
@@ -14,9 +15,22 @@ constexpr int kLeftButton = 1;
 // looked up again when the press finds none of them.
 constexpr auto kStaleAfter = std::chrono::milliseconds(500);
 
+// How long a program that fell behind its input may take to announce where
+// the keys before an activation key moved its focus.
+constexpr auto kFocusKeysWait = std::chrono::seconds(2);
+// Keys of focus moves remembered at most: each is answered by one announcement
+// kept in the journal.
+constexpr std::size_t kKeptFocusKeys = 16;
+
 bool IsActivationKey(unsigned long keysym)
 {
     return keysym == XK_space || keysym == XK_Return || keysym == XK_KP_Enter;
+}
+
+bool IsFocusKey(unsigned long keysym)
+{
+    return keysym == XK_Tab || keysym == XK_ISO_Left_Tab || keysym == XK_Left || keysym == XK_Right ||
+           keysym == XK_Up || keysym == XK_Down;
 }
 
 } // namespace
@@ -57,6 +71,7 @@ std::optional<CachedProgram> PressMatcher::programFor(pid_t pid)
 void PressMatcher::onButtonPress(const InputEvent& event)
 {
     m_pending.reset();
+    m_focusKeys.pressed.clear();
     if (!event.window)
         return;
     const auto hit = [&](const CachedProgram& program) {
@@ -96,8 +111,36 @@ void PressMatcher::onButtonRelease(const InputEvent& event)
         report(pending, event.time);
 }
 
+void PressMatcher::noteFocusKey(const InputEvent& event)
+{
+    const pid_t pid = event.window ? event.window->pid : 0;
+    if (pid != m_focusKeys.pid)
+        m_focusKeys = FocusKeys{pid, {}};
+    m_focusKeys.pressed.push_back(event.time);
+    if (m_focusKeys.pressed.size() > kKeptFocusKeys)
+        m_focusKeys.pressed.erase(m_focusKeys.pressed.begin());
+}
+
+// A program answers the monitor's question as soon as it reads it, which may
+// be before it took in the Tab pressed just before the activation key: a busy
+// program's input waits. Each key that moves the focus is answered by the
+// program announcing the control it moved to, so the focus is known once all
+// of them were announced.
+std::string PressMatcher::focusAtActivation(const CachedProgram& program, pid_t pid)
+{
+    m_journal.catchUp(program.busName, program.buttons.front().key);
+    const FocusKeys keys = std::exchange(m_focusKeys, FocusKeys{});
+    if (keys.pid != pid || keys.pressed.empty())
+        return m_journal.focusAt(program.busName, Clock::now());
+    return m_journal.focusAfterChanges(program.busName, keys.pressed.front(), keys.pressed.size(), kFocusKeysWait);
+}
+
 void PressMatcher::onKeyPress(const InputEvent& event)
 {
+    if (IsFocusKey(event.keysym) && !event.altHeld) {
+        noteFocusKey(event);
+        return;
+    }
     const bool activation = IsActivationKey(event.keysym);
     const bool mnemonic = event.altHeld && event.keysym < 0x80 && std::isalnum(static_cast<int>(event.keysym));
     if (!activation && !mnemonic)
@@ -108,12 +151,8 @@ void PressMatcher::onKeyPress(const InputEvent& event)
     const std::optional<CachedProgram> program = programFor(event.window->pid);
     if (!program)
         return;
-    std::string focused;
-    if (activation && !program->buttons.empty()) {
-        // The focus event of a Tab pressed just before may still be on its way.
-        m_journal.catchUp(program->busName, program->buttons.front().key);
-        focused = m_journal.focusAt(program->busName, Clock::now());
-    }
+    const std::string focused =
+        activation && !program->buttons.empty() ? focusAtActivation(*program, event.window->pid) : std::string();
     const unsigned long typed = static_cast<unsigned long>(std::tolower(static_cast<int>(event.keysym)));
     const auto button = std::find_if(program->buttons.begin(), program->buttons.end(), [&](const CachedButton& b) {
         return activation ? !focused.empty() && b.key == focused : b.mnemonic == typed;
