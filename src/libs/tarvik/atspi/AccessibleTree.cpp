@@ -157,6 +157,17 @@ Accessible WindowTitled(AtspiAccessible* application, const std::string& title)
     return nullptr;
 }
 
+bool InWebPage(AtspiAccessible* object)
+{
+    Accessible node(atspi_accessible_get_parent(object, nullptr));
+    for (int depth = 0; node && depth < kMaxDepth; ++depth) {
+        if (atspi_accessible_get_role(node.get(), nullptr) == ATSPI_ROLE_DOCUMENT_WEB)
+            return true;
+        node = Accessible(atspi_accessible_get_parent(node.get(), nullptr));
+    }
+    return false;
+}
+
 Accessible InnermostAt(AtspiAccessible* application, int x, int y)
 {
     Accessible found;

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <future>
@@ -42,6 +43,45 @@ unsigned long MnemonicOf(AtspiAccessible* button)
     return std::isalnum(letter) ? static_cast<unsigned long>(std::tolower(letter)) : 0;
 }
 
+Accessible Ref(AtspiAccessible* object)
+{
+    return Accessible(static_cast<AtspiAccessible*>(g_object_ref(object)));
+}
+
+std::vector<std::string> Steps(const std::string& path)
+{
+    std::vector<std::string> steps;
+    for (std::size_t from = 0; from <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        steps.push_back(path.substr(from, slash - from));
+        from = slash + 1;
+    }
+    return steps;
+}
+
+// The amount box where it sat relative to the button when both were bound:
+// the same steps down from the same ancestor, wherever that ancestor moved.
+Accessible BoxBesideButton(const Binding& binding, AtspiAccessible* button)
+{
+    if (binding.button.path.empty())
+        return nullptr;
+    const std::vector<std::string> buttonSteps = Steps(binding.button.path);
+    const std::vector<std::string> boxSteps = Steps(binding.amount.path);
+    std::size_t common = 0;
+    while (common < buttonSteps.size() && common < boxSteps.size() && buttonSteps[common] == boxSteps[common])
+        ++common;
+    if (common == boxSteps.size())
+        return nullptr;
+    Accessible ancestor = Ref(button);
+    for (std::size_t up = common; up < buttonSteps.size() && ancestor; ++up)
+        ancestor = Accessible(atspi_accessible_get_parent(ancestor.get(), nullptr));
+    std::string rest;
+    for (std::size_t i = common; i < boxSteps.size(); ++i)
+        rest += (rest.empty() ? "" : "/") + boxSteps[i];
+    Accessible box = atspi::FollowPath(ancestor.get(), rest);
+    return box && atspi::RoleName(box.get()) == binding.amount.role ? std::move(box) : nullptr;
+}
+
 bool Gone(pid_t pid)
 {
     return kill(pid, 0) != 0 && errno == ESRCH;
@@ -59,6 +99,12 @@ struct DesktopWatcher::Search {
     int nodes = 0;
     CachedProgram found;
     std::vector<std::pair<std::string, Accessible>> objects;
+    // Bindings (by number) whose button showed up only away from where it was bound.
+    struct Moved {
+        Accessible button;
+        Accessible window;
+    };
+    std::map<std::int32_t, Moved> moved;
 };
 
 DesktopWatcher::DesktopWatcher(ButtonCache& cache, EventJournal& journal) : m_cache(cache), m_journal(journal) {}
@@ -84,10 +130,13 @@ bool DesktopWatcher::open(std::string& error)
         return false;
     }
     // The programs announce only what someone listens for: the journal reads
-    // the text and focus changes on a connection of its own, this listener
-    // asks for them and hears of windows opening.
+    // the text and focus changes and the replaced controls on a connection of
+    // its own, this listener asks for them and hears of windows opening and
+    // of web pages loaded.
     m_listener = atspi_event_listener_new(&DesktopWatcher::OnWindowEvent, this, nullptr);
-    for (const char* event : {"window:create", "window:activate", "object:text-changed", "object:state-changed:focused"})
+    for (const char* event : {"window:create", "window:activate", "document:load-complete", "document:reload",
+                              "object:text-changed", "object:state-changed:focused", "object:state-changed:defunct",
+                              "object:children-changed"})
         atspi_event_listener_register(m_listener, event, nullptr);
     m_tick = g_timeout_add(kTickMs, &DesktopWatcher::OnTick, this);
     return true;
@@ -95,10 +144,15 @@ bool DesktopWatcher::open(std::string& error)
 
 void DesktopWatcher::OnWindowEvent(AtspiEvent* event, void* self)
 {
-    if (event->source && event->type && g_str_has_prefix(event->type, "window:")) {
+    auto* watcher = static_cast<DesktopWatcher*>(self);
+    // A web page loaded or its objects gone defunct: the page was replaced.
+    const bool replaced = event->type && (g_str_has_prefix(event->type, "document:") ||
+                                          (g_str_equal(event->type, "object:state-changed:defunct") && event->detail1));
+    const bool grown = event->type && g_str_has_prefix(event->type, "object:children-changed") && !watcher->m_lost.empty();
+    if (event->source && event->type && (g_str_has_prefix(event->type, "window:") || replaced || grown)) {
         const guint pid = atspi_accessible_get_process_id(event->source, nullptr);
-        if (pid > 0)
-            static_cast<DesktopWatcher*>(self)->lookUpSoon(static_cast<pid_t>(pid));
+        if (pid > 0 && (!grown || watcher->m_lost.contains(static_cast<pid_t>(pid))))
+            watcher->lookUpSoon(static_cast<pid_t>(pid));
     }
     g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
@@ -191,7 +245,7 @@ void DesktopWatcher::lookUp(pid_t pid)
     m_due.erase(pid);
     const auto [bindings, generation] = this->bindings();
     Accessible application = bindings.empty() ? nullptr : atspi::ApplicationOf(pid);
-    Search search{bindings, pid, application.get(), nullptr, {}, {}, 0, {}, {}};
+    Search search{bindings, pid, application.get(), nullptr, {}, {}, 0, {}, {}, {}};
     search.found.seen = Clock::now();
     if (application) {
         const AtspiObject* remote = ATSPI_OBJECT(application.get());
@@ -206,7 +260,13 @@ void DesktopWatcher::lookUp(pid_t pid)
             search.windowName = atspi::Name(window.get());
             visit(window.get(), search, "", 0);
         }
+        addMoved(search);
     }
+    const auto before = m_buttons.find(pid);
+    if (search.objects.empty() && ((before != m_buttons.end() && !before->second.empty()) || m_lost.contains(pid)))
+        m_lost.insert(pid);
+    else
+        m_lost.erase(pid);
     m_buttons[pid] = std::move(search.objects);
     m_cache.put(pid, std::move(search.found), generation);
 }
@@ -234,32 +294,63 @@ void DesktopWatcher::match(AtspiAccessible* button, Search& search, const std::s
         if (binding.caption != caption || static_cast<int>(binding.buttonId) != index + 1)
             continue;
         const Locator& bound = binding.button;
-        if (!bound.path.empty() && (bound.program != search.programName || bound.window != search.windowName ||
-                                    bound.path != path || bound.role != role))
+        if (bound.path.empty() || (bound.program == search.programName && bound.window == search.windowName &&
+                                   bound.path == path && bound.role == role)) {
+            if (add(button, binding, search, search.window))
+                return;
             continue;
-        const std::optional<atspi::Rect> extents = atspi::ScreenExtents(button);
-        if (!extents)
-            continue;
-        CachedButton cached{binding.number, atspi::ObjectKey(button), *extents, boxFor(binding, button, search),
-                            MnemonicOf(button)};
-        if (atspi::HasState(button, ATSPI_STATE_FOCUSED))
-            m_journal.readFocus(search.found.busName, cached.key, Clock::now());
-        search.objects.emplace_back(cached.key, Accessible(static_cast<AtspiAccessible*>(g_object_ref(button))));
-        search.found.buttons.push_back(std::move(cached));
-        return;
+        }
+        // A browser titles its window after the page and puts the page below
+        // its own tabs and toolbars, which come and go: on a web page, a
+        // button of the bound program with the bound caption and role stands
+        // in for one that is no longer where it was bound.
+        if (bound.program == search.programName && bound.role == role && !search.moved.contains(binding.number) &&
+            atspi::InWebPage(button))
+            search.moved.emplace(binding.number, Search::Moved{Ref(button), Ref(search.window)});
     }
 }
 
-// The bound amount box, found by its locator when it has one, else among the
-// button's siblings by its identifier; its text is kept from now on.
-std::string DesktopWatcher::boxFor(const Binding& binding, AtspiAccessible* button, const Search& search)
+// The bindings found only away from where they were bound.
+void DesktopWatcher::addMoved(Search& search)
+{
+    for (const auto& [number, moved] : search.moved) {
+        const auto found = std::find_if(search.found.buttons.begin(), search.found.buttons.end(),
+                                        [number](const CachedButton& button) { return button.bindingNumber == number; });
+        const auto binding = std::find_if(search.bindings.begin(), search.bindings.end(),
+                                          [number](const Binding& b) { return b.number == number; });
+        if (found == search.found.buttons.end() && binding != search.bindings.end())
+            add(moved.button.get(), *binding, search, moved.window.get());
+    }
+}
+
+bool DesktopWatcher::add(AtspiAccessible* button, const Binding& binding, Search& search, AtspiAccessible* window)
+{
+    const std::optional<atspi::Rect> extents = atspi::ScreenExtents(button);
+    if (!extents)
+        return false;
+    CachedButton cached{binding.number, atspi::ObjectKey(button), *extents, boxFor(binding, button, search, window),
+                        MnemonicOf(button)};
+    if (atspi::HasState(button, ATSPI_STATE_FOCUSED))
+        m_journal.readFocus(search.found.busName, cached.key, Clock::now());
+    search.objects.emplace_back(cached.key, Ref(button));
+    search.found.buttons.push_back(std::move(cached));
+    return true;
+}
+
+// The bound amount box, found by its locator when it has one (where it was
+// bound, else where it sat beside the button then), else among the button's
+// siblings by its identifier; its text is kept from now on.
+std::string DesktopWatcher::boxFor(const Binding& binding, AtspiAccessible* button, const Search& search,
+                                   AtspiAccessible* window)
 {
     Accessible box;
     if (!binding.amount.path.empty()) {
         Accessible titled;
-        if (binding.amount.window != search.windowName)
+        if (binding.amount.window != atspi::Name(window))
             titled = atspi::WindowTitled(search.application, binding.amount.window);
-        box = atspi::FollowPath(titled ? titled.get() : search.window, binding.amount.path);
+        box = atspi::FollowPath(titled ? titled.get() : window, binding.amount.path);
+        if (!box || atspi::RoleName(box.get()) != binding.amount.role)
+            box = BoxBesideButton(binding, button);
     } else {
         Accessible parent(atspi_accessible_get_parent(button, nullptr));
         box = atspi::ChildAt(parent.get(), static_cast<int>(binding.amountId) - 1);
@@ -280,6 +371,7 @@ void DesktopWatcher::followMoves()
     for (auto program = m_buttons.begin(); program != m_buttons.end();) {
         if (Gone(program->first)) {
             m_cache.forget(program->first);
+            m_lost.erase(program->first);
             program = m_buttons.erase(program);
             continue;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <utility>
+#include <cstdio>
 
 namespace tarvik {
 
@@ -62,10 +63,17 @@ void PressMatcher::handle(const InputEvent& event)
 
 std::optional<CachedProgram> PressMatcher::programFor(pid_t pid)
 {
-    if (std::optional<CachedProgram> program = m_cache.find(pid))
+    if (std::optional<CachedProgram> program = m_cache.find(pid);
+        program && !m_journal.replacedSince(program->busName, program->seen))
         return program;
     m_lookUp(pid);
     return m_cache.find(pid);
+}
+
+EventJournal::Answer PressMatcher::ask(const CachedProgram& program, const CachedButton& button)
+{
+    return button.box.empty() ? EventJournal::Answer{m_journal.catchUp(program.busName, button.key), {}}
+                              : m_journal.askText(button.box);
 }
 
 void PressMatcher::onButtonPress(const InputEvent& event)
@@ -94,10 +102,8 @@ void PressMatcher::onButtonPress(const InputEvent& event)
         return;
     // The program answers before it takes in the release, as a rule: what it
     // announced until then, and the text it gives, came before the click did anything.
-    const EventJournal::Answer atPress = button->box.empty()
-                                             ? EventJournal::Answer{m_journal.catchUp(program->busName, button->key), {}}
-                                             : m_journal.askText(button->box);
-    m_pending = Pending{*button, program->busName, event.window->window, 0, event.time, atPress};
+    m_pending = Pending{*button, program->busName, event.window->window, 0, EventJournal::TakenIn::ClickRelease,
+                        event.time, ask(*program, *button)};
 }
 
 void PressMatcher::onButtonRelease(const InputEvent& event)
@@ -157,8 +163,13 @@ void PressMatcher::onKeyPress(const InputEvent& event)
     const auto button = std::find_if(program->buttons.begin(), program->buttons.end(), [&](const CachedButton& b) {
         return activation ? !focused.empty() && b.key == focused : b.mnemonic == typed;
     });
-    if (button != program->buttons.end())
-        m_pending = Pending{*button, program->busName, event.window->window, event.detail, event.time, {}};
+    if (button == program->buttons.end())
+        return;
+    // Space, as a click, at its release; Enter and a mnemonic as they go down.
+    const EventJournal::TakenIn takenIn =
+        event.keysym == XK_space ? EventJournal::TakenIn::KeyUp : EventJournal::TakenIn::KeyDown;
+    m_pending = Pending{*button, program->busName, event.window->window, event.detail, takenIn, event.time,
+                        ask(*program, *button)};
 }
 
 void PressMatcher::onKeyRelease(const InputEvent& event)
@@ -171,10 +182,12 @@ void PressMatcher::onKeyRelease(const InputEvent& event)
 }
 
 // The amount is the box's text when the program took in the press: programs
-// act on a button at its release, so what the press makes the program do to
-// the box comes after it, while an amount typed just before the press, still
-// on its way over the bus when the press began, is counted. What the program
-// announced before it answers is all there first.
+// act on a click and on Space at the release, so what the press makes the
+// program do to the box comes after it, while an amount typed just before the
+// press, still on its way over the bus when the press began, is counted; on
+// Enter and a mnemonic as the key goes down. What the program announced before
+// it answers is all there first. An amount in doubt is not passed on: the
+// dialog opens with an empty amount for the operator to type.
 void PressMatcher::report(const Pending& pending, Clock::time_point time)
 {
     Press press;
@@ -182,9 +195,14 @@ void PressMatcher::report(const Pending& pending, Clock::time_point time)
     press.window = pending.window;
     if (!pending.button.box.empty()) {
         m_journal.catchUp(pending.busName, pending.button.key);
-        press.amountText =
-            m_journal.textAtPress(pending.button.box, pending.busName, pending.button.key, pending.pressed,
-                                  pending.atPress, time);
+        const std::optional<EventJournal::Amount> amount =
+            m_journal.textAtPress(pending.button.box, pending.busName, pending.button.key, pending.takenIn,
+                                  pending.pressed, pending.atPress, time);
+        if (amount && amount->doubtful)
+            std::fprintf(stderr, "tarvik-monitor: the amount at the press of binding %d is in doubt; it is left empty\n",
+                         static_cast<int>(pending.button.bindingNumber));
+        if (amount)
+            press.amountText = amount->doubtful ? std::string() : amount->text;
     }
     m_report(press);
 }

@@ -1,0 +1,252 @@
+// The monitor against the two web browsers of Debian's packages, each showing
+// the tests' charging page (an amount box, 收费 whose click handler empties
+// the box, 取消) from a file. Each browser is started once: its page is bound
+// as the settings dialog's picker binds it, then an amount is typed and the
+// bound button pressed by mouse, Tab and Space, Tab and Enter: every press
+// must open the deduction dialog with the amount typed for it, a press of 取消
+// none; after the page is reloaded a click still gives its amount.
+//
+// The browsers show the page's controls on the accessibility bus only when
+// the desktop's accessibility switch is on, which the tests turn on as a
+// desktop does.
+#include "libs/tarvik/RealProgram.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace kavindo::test {
+namespace {
+
+constexpr int kPageStep = 10; // pixels between the points tried down the page's middle
+
+struct BrowserCase {
+    const char* name;
+    // The command, given its private profile folder and the page's address.
+    std::function<QStringList(const QString& profile, const QString& page)> command;
+};
+
+// The desktop's accessibility switch, as a desktop sets it: programs that
+// ask the accessibility bus's launcher learn that someone listens.
+bool SwitchAccessibilityOn()
+{
+    return QProcess::execute(QStringLiteral("gdbus"),
+                             {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                              "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled",
+                              "<true>"}) == 0;
+}
+
+// The top-level window whose title begins with title; empty when there is none.
+QString WindowTitled(const QString& title)
+{
+    return Output({"xdotool", "search", "--onlyvisible", "--name", "^" + title}).section('\n', 0, 0);
+}
+
+// Where the window lies on the screen.
+QRect Frame(const QString& window)
+{
+    const QStringList lines = Output({"xdotool", "getwindowgeometry", "--shell", window}).split('\n');
+    std::map<QString, int> values;
+    for (const QString& line : lines)
+        values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+    return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+}
+
+QElapsedTimer Started()
+{
+    QElapsedTimer timer;
+    timer.start();
+    return timer;
+}
+
+class BrowserTest : public RealProgramFixture {
+protected:
+    struct Page {
+        QString window;
+        QPoint box, charge, cancel; // from the window's corner
+    };
+
+    void run(const BrowserCase& browser)
+    {
+        const QElapsedTimer took = Started();
+        ASSERT_TRUE(SwitchAccessibilityOn());
+        QTemporaryDir profile;
+        ASSERT_TRUE(profile.isValid());
+        const QString page = QUrl::fromLocalFile(QStringLiteral(CHARGE_PAGE_PATH)).toString();
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        const QStringList command = browser.command(profile.path(), page);
+        process.start(command.first(), command.mid(1));
+        const std::optional<Page> bound = bind();
+        ASSERT_TRUE(bound) << "the page's controls were not found on the accessibility bus";
+
+        struct Activation {
+            const char* name;
+            QStringList keys; // after the amount; empty: a click on the button
+        };
+        const Activation activations[] = {{"mouse click", {}},
+                                          {"Tab and Space", {"key", "Tab", "sleep", "0.05", "key", "space"}},
+                                          {"Tab and Enter", {"key", "Tab", "sleep", "0.05", "key", "Return"}}};
+        int amount = 1;
+        for (const Activation& activation : activations) {
+            SCOPED_TRACE(activation.name);
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(press(*bound, QString::number(10 + amount++) + ".20", bound->charge, activation.keys).toStdString(),
+                          "");
+        }
+        EXPECT_EQ(cancelOpensNothing(*bound).toStdString(), "");
+
+        // The reload replaces the page's objects on the accessibility bus.
+        ASSERT_EQ(ChargeProgram::Xdotool({"windowactivate", "--sync", bound->window, "key", "F5"}), 0);
+        ASSERT_TRUE(EventuallyHandlingEvents([&] { return WindowTitled(QStringLiteral("收费")) == bound->window; }));
+        SCOPED_TRACE("click after a reload");
+        EXPECT_EQ(press(*bound, QStringLiteral("67.20"), bound->charge, {}).toStdString(), "");
+        process.kill();
+        process.waitForFinished(kMonitorWaitMs);
+        std::printf("%s: bound and pressed in %.1f s\n", browser.name, took.elapsed() / 1000.0);
+    }
+
+    // Binds 收费 with the amount box as the picker does, trying points down
+    // the middle of the browser's window until both buttons and the box are
+    // found on the accessibility bus.
+    std::optional<Page> bind()
+    {
+        Page page;
+        if (!EventuallyHandlingEvents([&] { return !(page.window = WindowTitled(QStringLiteral("收费"))).isEmpty(); }))
+            return std::nullopt;
+        std::optional<PickedControl> box, charge, cancel;
+        // The window manager may still move the window and the browser its
+        // bars while the page loads: the points are tried again until the
+        // controls were found at the same places twice.
+        Page before;
+        const bool found = EventuallyHandlingEvents(
+            [&] {
+                before = page;
+                const QRect frame = Frame(page.window);
+                box.reset();
+                charge.reset();
+                cancel.reset();
+                for (int y = kPageStep / 2; y < frame.height() && !(box && charge && cancel); y += kPageStep) {
+                    const QPoint at(frame.width() / 2, y);
+                    const PickedControl control = pickAt(frame.topLeft() + at);
+                    // The page's box is the last one above 收费, below the browser's address bar.
+                    if (control.locator.role == "entry" && !charge &&
+                        !(box && box->locator.path == control.locator.path)) {
+                        box = control;
+                        page.box = at;
+                    } else if (control.locator.role == "push button" && control.text == "收费" && !charge) {
+                        charge = control;
+                        page.charge = at;
+                    } else if (control.locator.role == "push button" && control.text == "取消" && !cancel) {
+                        cancel = control;
+                        page.cancel = at;
+                    }
+                }
+                return box && charge && cancel && Frame(page.window) == frame && page.box == before.box &&
+                       page.charge == before.charge && page.cancel == before.cancel;
+            },
+            std::chrono::seconds(60));
+        if (!found)
+            return std::nullopt;
+        // The middles of the controls: each is 90 pixels high and was found at its top.
+        for (QPoint* at : {&page.box, &page.charge, &page.cancel})
+            *at += QPoint(0, 40);
+        std::snprintf(m_bindings[0].caption, sizeof m_bindings[0].caption, "%s", charge->text.c_str());
+        m_bindings[0].buttonId = charge->id;
+        m_bindings[0].amountId = box->id;
+        m_bindings[0].bindingNumber = kFirstBindingNumber;
+        BindingLocators locators{};
+        locators[0] = {charge->locator, box->locator};
+        m_monitor.SetTarget(m_bindings);
+        m_monitor.SetLocators(locators);
+        m_monitor.ContinueHook();
+        return page;
+    }
+
+    // Types amount into the box and presses button: with keys after it, else
+    // by a click on the button 50 ms later.
+    static QStringList Keystrokes(const Page& page, const QString& amount, QPoint button, const QStringList& keys)
+    {
+        const QPoint corner = Frame(page.window).topLeft();
+        const QPoint box = corner + page.box;
+        button += corner;
+        QStringList arguments{"mousemove", QString::number(box.x()), QString::number(box.y()),
+                              "click", "1", "key", "ctrl+a", "key", "BackSpace"};
+        for (const QChar c : amount)
+            arguments << "key" << (c == '.' ? QStringLiteral("period") : QString(c));
+        if (!keys.isEmpty())
+            return arguments << keys;
+        return arguments << "mousemove" << QString::number(button.x()) << QString::number(button.y()) << "sleep"
+                         << "0.05" << "mousedown" << "1" << "sleep" << "0.08" << "mouseup" << "1";
+    }
+
+    // One press of 收费 after amount is typed; an empty text when the page
+    // took the amount and the dialog showed it, else what went wrong.
+    QString press(const Page& page, const QString& amount, QPoint button, const QStringList& keys)
+    {
+        if (ChargeProgram::Xdotool(Keystrokes(page, amount, button, keys)) != 0)
+            return "xdotool failed";
+        if (!EventuallyHandlingEvents([&] { return WindowTitled("已收 " + amount) == page.window; }))
+            return "the page did not take the amount " + amount;
+        if (!EventuallyHandlingEvents([&] { return m_dialog->isVisible(); }))
+            return "no dialog";
+        const QString shown = m_dialog->amountBox()->text();
+        m_dialog->reject();
+        return shown == amount ? QString() : "the dialog showed \"" + shown + "\" for " + amount;
+    }
+
+    // 取消 pressed, then 收费: the one dialog shown is 收费's.
+    QString cancelOpensNothing(const Page& page)
+    {
+        const int holdsBefore = m_events.count(CardEvent::CARD_EVT_HOLD);
+        const QString failure = press(page, QStringLiteral("12.34"), page.charge, {});
+        if (!failure.isEmpty())
+            return failure;
+        const int holdsPerDialog = m_events.count(CardEvent::CARD_EVT_HOLD) - holdsBefore;
+        if (ChargeProgram::Xdotool(Keystrokes(page, QStringLiteral("9.99"), page.cancel, {})) != 0)
+            return "xdotool failed";
+        if (!EventuallyHandlingEvents([&] { return WindowTitled(QStringLiteral("已取消 9.99")) == page.window; }))
+            return "the page did not take 取消";
+        const int holdsAfterCancel = m_events.count(CardEvent::CARD_EVT_HOLD);
+        const QString next = press(page, QStringLiteral("56.78"), page.charge, {});
+        if (!next.isEmpty())
+            return next;
+        return m_events.count(CardEvent::CARD_EVT_HOLD) - holdsAfterCancel == holdsPerDialog
+                   ? QString()
+                   : QStringLiteral("取消 opened the dialog");
+    }
+};
+
+TEST_P(BrowserTest, FirefoxEsr)
+{
+    run({"Firefox ESR", [](const QString& profile, const QString& page) {
+             // A private profile that skips the first start's welcome pages.
+             QFile prefs(profile + "/user.js");
+             if (prefs.open(QIODevice::WriteOnly))
+                 prefs.write("user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+                             "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
+                             "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+                             "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+                             "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n");
+             return QStringList{"firefox-esr", "--no-remote", "--profile", profile, "--width", "700", "--height", "600",
+                                page};
+         }});
+}
+
+TEST_P(BrowserTest, Chromium)
+{
+    run({"Chromium", [](const QString& profile, const QString& page) {
+             // As root it runs only without its sandbox; --test-type keeps the bar that
+             // warns of that, which would push the page down, away.
+             return QStringList{"chromium", "--no-sandbox", "--test-type", "--user-data-dir=" + profile, "--no-first-run",
+                                "--no-default-browser-check", "--disable-gpu", "--disable-features=Translate",
+                                "--password-store=basic", "--force-renderer-accessibility", "--window-position=0,0", "--window-size=700,600", page};
+         }});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, BrowserTest, ::testing::Values(Engine::SQLite), EngineParamName);
+
+} // namespace
+} // namespace kavindo::test
