@@ -67,6 +67,9 @@ test_packages=(
   # (64-bit: wine64) for the monitor's helper and the tests' own Windows
   # charging program
   at-spi2-core dbus zenity yad kdialog wine wine64
+  # and two web browsers showing the tests' charging page; the switch that has
+  # them show web pages on the accessibility bus is set with gdbus
+  firefox-esr chromium libglib2.0-bin
   # the reader library's tests run a pcscd of their own with vsmartcard's
   # virtual reader (vpcd), whose virtual cards are Python programs
   pcscd vsmartcard-vpcd
