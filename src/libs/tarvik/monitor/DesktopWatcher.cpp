@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <future>
 #include <memory>
 
@@ -82,6 +83,28 @@ Accessible BoxBesideButton(const Binding& binding, AtspiAccessible* button)
     return box && atspi::RoleName(box.get()) == binding.amount.role ? std::move(box) : nullptr;
 }
 
+// Whether the desktop's accessibility switch is on, as the accessibility
+// bus's launcher keeps it: web browsers show their pages' controls on the
+// bus only then (or when started with GNOME_ACCESSIBILITY=1).
+bool AccessibilitySwitchedOn()
+{
+    GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!session)
+        return false;
+    GVariant* reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
+                                                  "Get", g_variant_new("(ss)", "org.a11y.Status", "IsEnabled"),
+                                                  G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    g_object_unref(session);
+    if (!reply)
+        return false;
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    const bool on = g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+    g_variant_unref(value);
+    g_variant_unref(reply);
+    return on;
+}
+
 bool Gone(pid_t pid)
 {
     return kill(pid, 0) != 0 && errno == ESRCH;
@@ -139,6 +162,9 @@ bool DesktopWatcher::open(std::string& error)
                               "object:children-changed"})
         atspi_event_listener_register(m_listener, event, nullptr);
     m_tick = g_timeout_add(kTickMs, &DesktopWatcher::OnTick, this);
+    if (!AccessibilitySwitchedOn())
+        std::fprintf(stderr, "tarvik-monitor: the desktop's accessibility switch (org.a11y.Status IsEnabled) is not on: "
+                             "web browsers started without GNOME_ACCESSIBILITY=1 show no page controls to watch\n");
     return true;
 }
 
