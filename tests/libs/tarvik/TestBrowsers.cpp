@@ -6,6 +6,8 @@
 // must open the deduction dialog with the amount typed for it, a press of 取消
 // none; after the page is reloaded a click still gives its amount.
 //
+// KAVINDO_MONITOR_LOOPS sets the presses per activation (20).
+//
 // The browsers show the page's controls on the accessibility bus only when
 // the desktop's accessibility switch is on, which the tests turn on as a
 // desktop does.
@@ -89,12 +91,19 @@ protected:
         const Activation activations[] = {{"mouse click", {}},
                                           {"Tab and Space", {"key", "Tab", "sleep", "0.05", "key", "space"}},
                                           {"Tab and Enter", {"key", "Tab", "sleep", "0.05", "key", "Return"}}};
-        int amount = 1;
+        const int loops = Loops();
         for (const Activation& activation : activations) {
             SCOPED_TRACE(activation.name);
-            for (int i = 0; i < 2; ++i)
-                EXPECT_EQ(press(*bound, QString::number(10 + amount++) + ".20", bound->charge, activation.keys).toStdString(),
-                          "");
+            QStringList failures;
+            for (int i = 0; i < loops; ++i) {
+                const QString amount = QString::number(10 + i) + "." + QString::number(10 + i * 3 % 90);
+                const QString failure = press(*bound, amount, bound->charge, activation.keys);
+                if (!failure.isEmpty())
+                    failures << QString::number(i) + ": " + failure;
+            }
+            std::printf("%s, %s: %lld of %d presses opened the dialog with their amount\n", browser.name,
+                        activation.name, static_cast<long long>(loops - failures.size()), loops);
+            EXPECT_EQ(failures.join("; ").toStdString(), "");
         }
         EXPECT_EQ(cancelOpensNothing(*bound).toStdString(), "");
 

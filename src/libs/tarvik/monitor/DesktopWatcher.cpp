@@ -25,6 +25,10 @@ constexpr guint kLookUpDelayMs = 30;
 // How often the places of the cached buttons are read again (a window moved).
 constexpr guint kTickMs = 1000;
 constexpr auto kLookUpWait = std::chrono::seconds(5);
+// How long after its page was replaced a program's added objects have its
+// buttons looked up again: a page loads within this, and a browser showing
+// other pages meanwhile is not searched on every change.
+constexpr auto kFollowReplacedFor = std::chrono::seconds(10);
 
 // The letter of a key binding as GTK ("<Alt>o") and Qt ("Alt+O") give it.
 unsigned long MnemonicOf(AtspiAccessible* button)
@@ -171,14 +175,19 @@ bool DesktopWatcher::open(std::string& error)
 void DesktopWatcher::OnWindowEvent(AtspiEvent* event, void* self)
 {
     auto* watcher = static_cast<DesktopWatcher*>(self);
-    // A web page loaded or its objects gone defunct: the page was replaced.
+    // A web page loaded or its objects gone defunct: the page was replaced,
+    // and its successor's objects come with children added.
     const bool replaced = event->type && (g_str_has_prefix(event->type, "document:") ||
                                           (g_str_equal(event->type, "object:state-changed:defunct") && event->detail1));
     const bool grown = event->type && g_str_has_prefix(event->type, "object:children-changed") && !watcher->m_lost.empty();
     if (event->source && event->type && (g_str_has_prefix(event->type, "window:") || replaced || grown)) {
-        const guint pid = atspi_accessible_get_process_id(event->source, nullptr);
-        if (pid > 0 && (!grown || watcher->m_lost.contains(static_cast<pid_t>(pid))))
-            watcher->lookUpSoon(static_cast<pid_t>(pid));
+        const auto pid = static_cast<pid_t>(atspi_accessible_get_process_id(event->source, nullptr));
+        const auto lost = watcher->m_lost.find(pid);
+        const auto shown = watcher->m_buttons.find(pid);
+        if (replaced && shown != watcher->m_buttons.end() && !shown->second.empty())
+            watcher->m_lost[pid] = Clock::now();
+        if (pid > 0 && (!grown || (lost != watcher->m_lost.end() && Clock::now() < lost->second + kFollowReplacedFor)))
+            watcher->lookUpSoon(pid);
     }
     g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
@@ -288,10 +297,8 @@ void DesktopWatcher::lookUp(pid_t pid)
         }
         addMoved(search);
     }
-    const auto before = m_buttons.find(pid);
-    if (search.objects.empty() && ((before != m_buttons.end() && !before->second.empty()) || m_lost.contains(pid)))
-        m_lost.insert(pid);
-    else
+    // Found again, and no page replaced since the search began: settled.
+    if (!search.objects.empty() && !m_journal.replacedSince(search.found.busName, search.found.seen))
         m_lost.erase(pid);
     m_buttons[pid] = std::move(search.objects);
     m_cache.put(pid, std::move(search.found), generation);
