@@ -49,6 +49,16 @@ inline QString Output(const QStringList& command)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// Where the X window lies on the screen; empty when it is not shown.
+inline QRect WindowFrame(const QString& window)
+{
+    const QStringList lines = Output({"xdotool", "getwindowgeometry", "--shell", window}).split('\n');
+    std::map<QString, int> values;
+    for (const QString& line : lines)
+        values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+    return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+}
+
 // One run of the program: started, its window found, ended when done.
 class ForeignProgram {
 public:
@@ -81,11 +91,7 @@ public:
                 return !window.isEmpty() || m_process.state() == QProcess::NotRunning;
             }) || window.isEmpty())
             return std::nullopt;
-        const QStringList lines = Output({"xdotool", "getwindowgeometry", "--shell", window}).split('\n');
-        std::map<QString, int> values;
-        for (const QString& line : lines)
-            values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
-        const QRect at(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
+        const QRect at = WindowFrame(window);
         if (at.isEmpty())
             return std::nullopt;
         return at;

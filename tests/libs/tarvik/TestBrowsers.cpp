@@ -10,7 +10,8 @@
 //
 // The browsers show the page's controls on the accessibility bus only when
 // the desktop's accessibility switch is on, which the tests turn on as a
-// desktop does.
+// desktop does, and Chromium only when started with
+// --force-renderer-accessibility besides.
 #include "libs/tarvik/RealProgram.h"
 
 #include <QElapsedTimer>
@@ -43,16 +44,6 @@ bool SwitchAccessibilityOn()
 QString WindowTitled(const QString& title)
 {
     return Output({"xdotool", "search", "--onlyvisible", "--name", "^" + title}).section('\n', 0, 0);
-}
-
-// Where the window lies on the screen.
-QRect Frame(const QString& window)
-{
-    const QStringList lines = Output({"xdotool", "getwindowgeometry", "--shell", window}).split('\n');
-    std::map<QString, int> values;
-    for (const QString& line : lines)
-        values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
-    return QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]);
 }
 
 QElapsedTimer Started()
@@ -133,7 +124,7 @@ protected:
         const bool found = EventuallyHandlingEvents(
             [&] {
                 before = page;
-                const QRect frame = Frame(page.window);
+                const QRect frame = WindowFrame(page.window);
                 box.reset();
                 charge.reset();
                 cancel.reset();
@@ -153,7 +144,7 @@ protected:
                         page.cancel = at;
                     }
                 }
-                return box && charge && cancel && Frame(page.window) == frame && page.box == before.box &&
+                return box && charge && cancel && WindowFrame(page.window) == frame && page.box == before.box &&
                        page.charge == before.charge && page.cancel == before.cancel;
             },
             std::chrono::seconds(60));
@@ -178,7 +169,7 @@ protected:
     // by a click on the button 50 ms later.
     static QStringList Keystrokes(const Page& page, const QString& amount, QPoint button, const QStringList& keys)
     {
-        const QPoint corner = Frame(page.window).topLeft();
+        const QPoint corner = WindowFrame(page.window).topLeft();
         const QPoint box = corner + page.box;
         button += corner;
         QStringList arguments{"mousemove", QString::number(box.x()), QString::number(box.y()),
