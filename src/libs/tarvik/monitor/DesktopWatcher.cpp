@@ -29,6 +29,8 @@ constexpr auto kLookUpWait = std::chrono::seconds(5);
 // buttons looked up again: a page loads within this, and a browser showing
 // other pages meanwhile is not searched on every change.
 constexpr auto kFollowReplacedFor = std::chrono::seconds(10);
+constexpr auto kLostRetryFirst = std::chrono::milliseconds(50);
+constexpr auto kLostRetryLast = std::chrono::seconds(2);
 
 // The letter of a key binding as GTK ("<Alt>o") and Qt ("Alt+O") give it.
 unsigned long MnemonicOf(AtspiAccessible* button)
@@ -138,7 +140,7 @@ DesktopWatcher::DesktopWatcher(ButtonCache& cache, EventJournal& journal) : m_ca
 
 DesktopWatcher::~DesktopWatcher()
 {
-    for (const guint source : {m_dueTimer, m_tick})
+    for (const guint source : {m_dueTimer, m_lostTimer, m_tick})
         if (source)
             g_source_remove(source);
     if (m_listener)
@@ -241,6 +243,25 @@ void DesktopWatcher::lookUpDue()
         lookUp(pid);
 }
 
+// Each lost program again, sooner after its page was replaced, then less
+// and less often until it is given up.
+void DesktopWatcher::lookUpLostLater(Clock::duration since)
+{
+    if (m_lostTimer)
+        return;
+    const auto delay = std::clamp<Clock::duration>(since / 2, kLostRetryFirst, kLostRetryLast);
+    m_lostTimer = g_timeout_add(static_cast<guint>(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()),
+                                [](gpointer self) -> gboolean {
+                                    auto* watcher = static_cast<DesktopWatcher*>(self);
+                                    watcher->m_lostTimer = 0;
+                                    for (const auto& [pid, since] : watcher->m_lost)
+                                        if (Clock::now() < since + kFollowReplacedFor)
+                                            watcher->lookUpSoon(pid);
+                                    return G_SOURCE_REMOVE;
+                                },
+                                this);
+}
+
 void DesktopWatcher::lookUpAndWait(pid_t pid)
 {
     struct Job {
@@ -300,6 +321,8 @@ void DesktopWatcher::lookUp(pid_t pid)
     // Found again, and no page replaced since the search began: settled.
     if (!search.objects.empty() && !m_journal.replacedSince(search.found.busName, search.found.seen))
         m_lost.erase(pid);
+    else if (const auto lost = m_lost.find(pid); lost != m_lost.end() && Clock::now() < lost->second + kFollowReplacedFor)
+        lookUpLostLater(Clock::now() - lost->second);
     m_buttons[pid] = std::move(search.objects);
     m_cache.put(pid, std::move(search.found), generation);
 }
