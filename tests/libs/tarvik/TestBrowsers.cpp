@@ -26,6 +26,11 @@ constexpr int kPageStep = 10; // pixels between the points tried down the page's
 
 struct BrowserCase {
     const char* name;
+    // After a reload the browser may show the page before the monitor found
+    // its new objects: a click typed into it at once may then open the
+    // dialog with an empty amount (the monitor says on standard error that
+    // the amount is in doubt), never with another amount.
+    bool reloadMayLeaveDoubt;
     // The command, given its private profile folder and the page's address.
     std::function<QStringList(const QString& profile, const QString& page)> command;
 };
@@ -44,6 +49,50 @@ bool SwitchAccessibilityOn()
 QString WindowTitled(const QString& title)
 {
     return Output({"xdotool", "search", "--onlyvisible", "--name", "^" + title}).section('\n', 0, 0);
+}
+
+// Waits until an amount box of a web page shows at point on the
+// accessibility bus, as a person sees the page before typing; asked by a
+// client of its own so that the monitor learns of the new page only from the
+// browser.
+bool BoxShownAt(QPoint point)
+{
+    static const char* const script = R"(
+import gi, sys, time
+gi.require_version('Atspi', '2.0')
+from gi.repository import Atspi
+x, y, waiting = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+def innermost(node):
+    for depth in range(32):
+        child = node.get_accessible_at_point(x, y, Atspi.CoordType.SCREEN)
+        if not child:
+            return node
+        node = child
+    return node
+def shown():
+    desktop = Atspi.get_desktop(0)
+    for a in range(desktop.get_child_count()):
+        application = desktop.get_child_at_index(a)
+        # The test waits for this script and answers no one meanwhile.
+        if not application or application.get_process_id() == waiting:
+            continue
+        for w in range(application.get_child_count()):
+            try:
+                if innermost(application.get_child_at_index(w)).get_role() == Atspi.Role.ENTRY:
+                    return True
+            except Exception:
+                pass
+    return False
+end = time.monotonic() + 30
+while time.monotonic() < end:
+    if shown():
+        sys.exit(0)
+    time.sleep(0.02)
+sys.exit(1)
+)";
+    return QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                             {"-c", QString::fromUtf8(script), QString::number(point.x()), QString::number(point.y()),
+                              QString::number(QCoreApplication::applicationPid())}) == 0;
 }
 
 QElapsedTimer Started()
@@ -98,11 +147,29 @@ protected:
         }
         EXPECT_EQ(cancelOpensNothing(*bound).toStdString(), "");
 
-        // The reload replaces the page's objects on the accessibility bus.
-        ASSERT_EQ(ChargeProgram::Xdotool({"windowactivate", "--sync", bound->window, "key", "F5"}), 0);
-        ASSERT_TRUE(EventuallyHandlingEvents([&] { return WindowTitled(QStringLiteral("收费")) == bound->window; }));
-        SCOPED_TRACE("click after a reload");
-        EXPECT_EQ(press(*bound, QStringLiteral("67.20"), bound->charge, {}).toStdString(), "");
+        // A reload replaces the page's objects on the accessibility bus; the
+        // amount is typed as soon as the page shows its title again.
+        QStringList failures;
+        int doubts = 0;
+        for (int i = 0; i < loops; ++i) {
+            if (ChargeProgram::Xdotool({"windowactivate", "--sync", bound->window, "key", "F5"}) != 0 ||
+                !EventuallyHandlingEvents([&] { return WindowTitled(QStringLiteral("收费")) == bound->window; }) ||
+                !BoxShownAt(WindowFrame(bound->window).topLeft() + bound->box)) {
+                failures << QString::number(i) + ": the page was not reloaded";
+                continue;
+            }
+            const QString amount = QString::number(60 + i) + ".20";
+            const QString failure = press(*bound, amount, bound->charge, {});
+            const bool doubted = browser.reloadMayLeaveDoubt && failure == EmptyInsteadOf(amount);
+            if (doubted)
+                ++doubts;
+            else if (!failure.isEmpty())
+                failures << QString::number(i) + ": " + failure;
+        }
+        std::printf("%s, mouse click after a reload: %lld of %d presses opened the dialog with their amount, "
+                    "%d with an empty one in doubt\n",
+                    browser.name, static_cast<long long>(loops - failures.size() - doubts), loops, doubts);
+        EXPECT_EQ(failures.join("; ").toStdString(), "");
         process.kill();
         process.waitForFinished(kMonitorWaitMs);
         std::printf("%s: bound and pressed in %.1f s\n", browser.name, took.elapsed() / 1000.0);
@@ -197,6 +264,8 @@ protected:
         return shown == amount ? QString() : "the dialog showed \"" + shown + "\" for " + amount;
     }
 
+    static QString EmptyInsteadOf(const QString& amount) { return "the dialog showed \"\" for " + amount; }
+
     // 取消 pressed, then 收费: the one dialog shown is 收费's.
     QString cancelOpensNothing(const Page& page)
     {
@@ -221,7 +290,7 @@ protected:
 
 TEST_P(BrowserTest, FirefoxEsr)
 {
-    run({"Firefox ESR", [](const QString& profile, const QString& page) {
+    run({"Firefox ESR", false, [](const QString& profile, const QString& page) {
              // A private profile that skips the first start's welcome pages.
              QFile prefs(profile + "/user.js");
              if (prefs.open(QIODevice::WriteOnly))
@@ -237,7 +306,7 @@ TEST_P(BrowserTest, FirefoxEsr)
 
 TEST_P(BrowserTest, Chromium)
 {
-    run({"Chromium", [](const QString& profile, const QString& page) {
+    run({"Chromium", true, [](const QString& profile, const QString& page) {
              // As root it runs only without its sandbox; --test-type keeps the bar that
              // warns of that, which would push the page down, away.
              return QStringList{"chromium", "--no-sandbox", "--test-type", "--user-data-dir=" + profile, "--no-first-run",

@@ -307,7 +307,7 @@ void DesktopWatcher::lookUp(pid_t pid)
         const AtspiObject* remote = ATSPI_OBJECT(application.get());
         search.found.busName = remote->app && remote->app->bus_name ? remote->app->bus_name : "";
         search.programName = atspi::Name(application.get());
-        const int windows = atspi::ChildCount(application.get());
+        const int windows = findWhereBound(search) ? 0 : atspi::ChildCount(application.get());
         for (int i = 0; i < windows; ++i) {
             Accessible window = atspi::ChildAt(application.get(), i);
             if (!window)
@@ -325,6 +325,43 @@ void DesktopWatcher::lookUp(pid_t pid)
         lookUpLostLater(Clock::now() - lost->second);
     m_buttons[pid] = std::move(search.objects);
     m_cache.put(pid, std::move(search.found), generation);
+}
+
+// Looks for the program's bound buttons only where they were bound, which is
+// quick where a search through all its windows is long (a browser's bars and
+// tabs); true when all were found there. A reloaded page's controls come
+// again at the same places.
+bool DesktopWatcher::findWhereBound(Search& search)
+{
+    const auto placed = [&](const Binding& binding) {
+        return !binding.button.path.empty() && binding.button.program == search.programName;
+    };
+    const auto elsewhere = [&](const Binding& binding) { return !binding.button.path.empty() && !placed(binding); };
+    if (search.bindings.empty() || !std::all_of(search.bindings.begin(), search.bindings.end(), [&](const Binding& b) {
+            return placed(b) || elsewhere(b);
+        }))
+        return false;
+    const int windows = atspi::ChildCount(search.application);
+    for (int i = 0; i < windows; ++i) {
+        Accessible window = atspi::ChildAt(search.application, i);
+        if (!window)
+            continue;
+        search.window = window.get();
+        search.windowName = atspi::Name(window.get());
+        for (const Binding& binding : search.bindings) {
+            Accessible button = placed(binding) ? atspi::FollowPath(window.get(), binding.button.path) : nullptr;
+            if (button && atspi::IsPushButton(button.get()))
+                match(button.get(), search, binding.button.path);
+        }
+    }
+    addMoved(search);
+    const auto wanted = std::count_if(search.bindings.begin(), search.bindings.end(), placed);
+    if (wanted > 0 && static_cast<std::size_t>(wanted) == search.found.buttons.size())
+        return true;
+    search.found.buttons.clear();
+    search.objects.clear();
+    search.moved.clear();
+    return false;
 }
 
 void DesktopWatcher::visit(AtspiAccessible* node, Search& search, const std::string& path, int depth)
