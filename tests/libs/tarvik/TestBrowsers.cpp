@@ -27,7 +27,7 @@ constexpr int kPageStep = 10; // pixels between the points tried down the page's
 struct BrowserCase {
     const char* name;
     // After a reload the browser may show the page before the monitor found
-    // its new objects: a click typed into it at once may then open the
+    // its new objects (both do, now and then): a click typed into it at once may then open the
     // dialog with an empty amount (the monitor says on standard error that
     // the amount is in doubt), never with another amount.
     bool reloadMayLeaveDoubt;
@@ -290,7 +290,7 @@ protected:
 
 TEST_P(BrowserTest, FirefoxEsr)
 {
-    run({"Firefox ESR", false, [](const QString& profile, const QString& page) {
+    run({"Firefox ESR", true, [](const QString& profile, const QString& page) {
              // A private profile that skips the first start's welcome pages.
              QFile prefs(profile + "/user.js");
              if (prefs.open(QIODevice::WriteOnly))

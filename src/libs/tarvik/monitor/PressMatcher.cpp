@@ -72,7 +72,7 @@ std::optional<CachedProgram> PressMatcher::programFor(pid_t pid)
 
 EventJournal::Answer PressMatcher::ask(const CachedProgram& program, const CachedButton& button)
 {
-    return button.box.empty() ? EventJournal::Answer{m_journal.catchUp(program.busName, button.key), {}}
+    return button.box.empty() ? EventJournal::Answer{m_journal.catchUp(program.busName, button.key), {}, Clock::now()}
                               : m_journal.askText(button.box);
 }
 
