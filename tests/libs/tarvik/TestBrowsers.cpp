@@ -26,11 +26,6 @@ constexpr int kPageStep = 10; // pixels between the points tried down the page's
 
 struct BrowserCase {
     const char* name;
-    // After a reload the browser may show the page before the monitor found
-    // its new objects (both do, now and then): a click typed into it at once may then open the
-    // dialog with an empty amount (the monitor says on standard error that
-    // the amount is in doubt), never with another amount.
-    bool reloadMayLeaveDoubt;
     // The command, given its private profile folder and the page's address.
     std::function<QStringList(const QString& profile, const QString& page)> command;
 };
@@ -150,7 +145,6 @@ protected:
         // A reload replaces the page's objects on the accessibility bus; the
         // amount is typed as soon as the page shows its title again.
         QStringList failures;
-        int doubts = 0;
         for (int i = 0; i < loops; ++i) {
             if (ChargeProgram::Xdotool({"windowactivate", "--sync", bound->window, "key", "F5"}) != 0 ||
                 !EventuallyHandlingEvents([&] { return WindowTitled(QStringLiteral("收费")) == bound->window; }) ||
@@ -160,15 +154,11 @@ protected:
             }
             const QString amount = QString::number(60 + i) + ".20";
             const QString failure = press(*bound, amount, bound->charge, {});
-            const bool doubted = browser.reloadMayLeaveDoubt && failure == EmptyInsteadOf(amount);
-            if (doubted)
-                ++doubts;
-            else if (!failure.isEmpty())
+            if (!failure.isEmpty())
                 failures << QString::number(i) + ": " + failure;
         }
-        std::printf("%s, mouse click after a reload: %lld of %d presses opened the dialog with their amount, "
-                    "%d with an empty one in doubt\n",
-                    browser.name, static_cast<long long>(loops - failures.size() - doubts), loops, doubts);
+        std::printf("%s, mouse click after a reload: %lld of %d presses opened the dialog with their amount\n",
+                    browser.name, static_cast<long long>(loops - failures.size()), loops);
         EXPECT_EQ(failures.join("; ").toStdString(), "");
         process.kill();
         process.waitForFinished(kMonitorWaitMs);
@@ -264,8 +254,6 @@ protected:
         return shown == amount ? QString() : "the dialog showed \"" + shown + "\" for " + amount;
     }
 
-    static QString EmptyInsteadOf(const QString& amount) { return "the dialog showed \"\" for " + amount; }
-
     // 取消 pressed, then 收费: the one dialog shown is 收费's.
     QString cancelOpensNothing(const Page& page)
     {
@@ -290,7 +278,7 @@ protected:
 
 TEST_P(BrowserTest, FirefoxEsr)
 {
-    run({"Firefox ESR", true, [](const QString& profile, const QString& page) {
+    run({"Firefox ESR", [](const QString& profile, const QString& page) {
              // A private profile that skips the first start's welcome pages.
              QFile prefs(profile + "/user.js");
              if (prefs.open(QIODevice::WriteOnly))
@@ -306,7 +294,7 @@ TEST_P(BrowserTest, FirefoxEsr)
 
 TEST_P(BrowserTest, Chromium)
 {
-    run({"Chromium", true, [](const QString& profile, const QString& page) {
+    run({"Chromium", [](const QString& profile, const QString& page) {
              // As root it runs only without its sandbox; --test-type keeps the bar that
              // warns of that, which would push the page down, away.
              return QStringList{"chromium", "--no-sandbox", "--test-type", "--user-data-dir=" + profile, "--no-first-run",

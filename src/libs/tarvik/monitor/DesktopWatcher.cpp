@@ -451,11 +451,7 @@ std::string DesktopWatcher::boxFor(const Binding& binding, AtspiAccessible* butt
     if (!box)
         return {};
     const std::string key = atspi::ObjectKey(box.get());
-    const std::optional<std::string> text = atspi::Contents(box.get());
-    if (key.empty() || !text)
-        return {};
-    m_journal.readText(key, *text, Clock::now());
-    return key;
+    return !key.empty() && m_journal.follow(key) ? key : std::string();
 }
 
 // Reads again where the cached buttons are, and forgets programs that ended.
