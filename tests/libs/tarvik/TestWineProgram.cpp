@@ -1,8 +1,12 @@
 // The monitor against a Windows charging program under Wine (the tests' own,
 // WineChargeToy.c), in a Wine prefix of this test program's own: bound with
 // the picker as the settings dialog binds it, pressed by mouse and keyboard,
-// its helper killed and the program restarted while bound.
+// its helper killed and the program restarted while bound. The same program
+// built 32-bit is watched through the 32-bit helper, in the same prefix, where
+// Wine runs 32-bit programs.
 #include "libs/tarvik/RealProgram.h"
+
+#include "common/WineProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +16,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#ifndef WINE_CHARGE_TOY_PATH
-#error "WINE_CHARGE_TOY_PATH must name the tests' Windows charging program"
+#if !defined(WINE_CHARGE_TOY_PATH) || !defined(WINE_CHARGE_TOY32_PATH)
+#error "WINE_CHARGE_TOY_PATH and WINE_CHARGE_TOY32_PATH (empty: not built) must name the tests' Windows charging programs"
 #endif
 
 namespace kavindo::test {
@@ -103,10 +107,10 @@ private:
 // One run of the charging program under Wine; its lines say what its buttons did.
 class WineChargeProgram {
 public:
-    explicit WineChargeProgram(const WinePrefix& prefix)
+    WineChargeProgram(const WinePrefix& prefix, const QString& toy)
     {
         m_process.setProcessEnvironment(prefix.environment());
-        m_process.start("wine", {WINE_CHARGE_TOY_PATH});
+        m_process.start("wine", {toy});
     }
     ~WineChargeProgram()
     {
@@ -172,25 +176,48 @@ private:
     QString m_window;
 };
 
-class WineProgramTest : public RealProgramFixture {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_log = std::make_unique<ErrorLog>();
-        s_prefix = std::make_unique<WinePrefix>();
-        s_prefixMade = s_prefix->make();
-    }
-    static void TearDownTestSuite()
+// The error log and the prefix, made once for all the tests of this program:
+// the 32-bit program runs in the same 64-bit prefix as the 64-bit one.
+class WineSetUp : public ::testing::Environment {
+public:
+    void TearDown() override
     {
         s_prefix.reset();
         s_log.reset();
     }
+    static ErrorLog& Log() { return *s_log; }
+    // The prefix, made on first use; nothing when wineboot could not make it.
+    static const WinePrefix* Prefix()
+    {
+        if (!s_log) {
+            s_log = std::make_unique<ErrorLog>();
+            s_prefix = std::make_unique<WinePrefix>();
+            s_prefixMade = s_prefix->make();
+        }
+        return s_prefixMade ? s_prefix.get() : nullptr;
+    }
 
+private:
+    static inline std::unique_ptr<ErrorLog> s_log;
+    static inline std::unique_ptr<WinePrefix> s_prefix;
+    static inline bool s_prefixMade = false;
+};
+::testing::Environment* const kWineSetUp = ::testing::AddGlobalTestEnvironment(new WineSetUp);
+
+class WineProgramTest : public RealProgramFixture {
+protected:
     void SetUp() override
     {
-        ASSERT_TRUE(s_prefixMade) << "wineboot could not make the Wine prefix";
+        m_prefix = WineSetUp::Prefix();
+        ASSERT_TRUE(m_prefix) << "wineboot could not make the Wine prefix";
         RealProgramFixture::SetUp();
     }
+
+    // The charging program these tests run, and its word size.
+    virtual QString toy() const { return WINE_CHARGE_TOY_PATH; }
+    virtual wine::Bitness bitness() const { return wine::Bitness::Bits64; }
+
+    std::unique_ptr<WineChargeProgram> runToy() { return std::make_unique<WineChargeProgram>(*m_prefix, toy()); }
 
     // The control at the point; a failure with the picker's reason when none.
     PickedControl pickAt(QPoint at)
@@ -206,7 +233,7 @@ protected:
     // false when it cannot.
     bool start(const std::string& role = "push button")
     {
-        m_program = std::make_unique<WineChargeProgram>(*s_prefix);
+        m_program = runToy();
         const std::optional<QPoint> corner = m_program->corner();
         if (!corner)
             return false;
@@ -222,11 +249,11 @@ protected:
         BindingLocators locators{};
         locators[0] = {charge.locator, box.locator};
         locators[0].button.role = role;
-        const int watching = s_log->watching();
+        const int watching = WineSetUp::Log().watching();
         m_monitor.SetTarget(m_bindings);
         m_monitor.SetLocators(locators);
         m_monitor.ContinueHook();
-        return EventuallyHandlingEvents([&] { return s_log->watching() > watching; });
+        return EventuallyHandlingEvents([&] { return WineSetUp::Log().watching() > watching; });
     }
 
     // Runs xdotool with arguments, then waits until the program's state
@@ -323,45 +350,59 @@ protected:
         EXPECT_EQ(m_events.count(CardEvent::CARD_EVT_HOLD), holds + kHoldsPerReport);
     }
 
-    static inline std::unique_ptr<ErrorLog> s_log;
-    static inline std::unique_ptr<WinePrefix> s_prefix;
-    static inline bool s_prefixMade = false;
+    // The picker names the program's controls by their identifiers; the
+    // running program's word size is the one it was built with.
+    void expectPickerBindsByIdentifiers()
+    {
+        m_program = runToy();
+        const std::optional<QPoint> corner = m_program->corner();
+        ASSERT_TRUE(corner);
+        const std::optional<pid_t> running = wine::FindProgram(kProgram);
+        ASSERT_TRUE(running);
+        EXPECT_EQ(wine::ProgramBitness(*running, kProgram), bitness());
+        const PickedControl box = pickAt(*corner + kLayout.box);
+        const PickedControl charge = pickAt(*corner + kLayout.bound);
+        EXPECT_EQ(box.id, 1001u);
+        EXPECT_EQ(box.locator, (ControlLocator{kProgram, kTitle, "#1001", "text"}));
+        EXPECT_EQ(charge.id, 1002u);
+        EXPECT_EQ(charge.text, kCharge);
+        EXPECT_EQ(charge.locator, (ControlLocator{kProgram, kTitle, "#1002", "push button"}));
+
+        PickedControl control;
+        std::string reason;
+        EXPECT_FALSE(m_monitor.PickControl(corner->x() + 5, corner->y() + 70, control, reason));
+        EXPECT_EQ(reason, "the Windows program shows no control at that point");
+    }
+
+    // Binds 收费 and presses it kPresses times with each activation, each
+    // time with an amount of its own.
+    void expectEachActivationOpensTheDialog(const std::vector<std::pair<Activation, const char*>>& activations)
+    {
+        ASSERT_TRUE(start());
+        int i = 0;
+        for (const auto& [activation, name] : activations) {
+            SCOPED_TRACE(name);
+            for (int n = 0; n < kPresses; ++n, ++i)
+                expectBoundPressOpensTheDialog(activation, QString::number(10 + i) + "." + QString::number(10 + 7 * i));
+        }
+    }
+
+    const WinePrefix* m_prefix = nullptr;
     std::unique_ptr<WineChargeProgram> m_program;
     QPoint m_corner;
 };
 
 TEST_P(WineProgramTest, PickerBindsTheButtonAndTheAmountBoxByTheirControlIdentifiers)
 {
-    m_program = std::make_unique<WineChargeProgram>(*s_prefix);
-    const std::optional<QPoint> corner = m_program->corner();
-    ASSERT_TRUE(corner);
-    const PickedControl box = pickAt(*corner + kLayout.box);
-    const PickedControl charge = pickAt(*corner + kLayout.bound);
-    EXPECT_EQ(box.id, 1001u);
-    EXPECT_EQ(box.locator, (ControlLocator{kProgram, kTitle, "#1001", "text"}));
-    EXPECT_EQ(charge.id, 1002u);
-    EXPECT_EQ(charge.text, kCharge);
-    EXPECT_EQ(charge.locator, (ControlLocator{kProgram, kTitle, "#1002", "push button"}));
-
-    PickedControl control;
-    std::string reason;
-    EXPECT_FALSE(m_monitor.PickControl(corner->x() + 5, corner->y() + 70, control, reason));
-    EXPECT_EQ(reason, "the Windows program shows no control at that point");
+    expectPickerBindsByIdentifiers();
 }
 
 TEST_P(WineProgramTest, EveryActivationOfTheBoundButtonOpensTheDialogWithTheAmountTyped)
 {
-    ASSERT_TRUE(start());
-    const std::pair<Activation, const char*> activations[] = {{Activation::Click, "mouse click"},
-                                                              {Activation::TabSpace, "Tab and Space"},
-                                                              {Activation::TabEnter, "Tab and Enter"},
-                                                              {Activation::Mnemonic, "Alt+S"}};
-    int i = 0;
-    for (const auto& [activation, name] : activations) {
-        SCOPED_TRACE(name);
-        for (int n = 0; n < kPresses; ++n, ++i)
-            expectBoundPressOpensTheDialog(activation, QString::number(10 + i) + "." + QString::number(10 + 7 * i));
-    }
+    expectEachActivationOpensTheDialog({{Activation::Click, "mouse click"},
+                                        {Activation::TabSpace, "Tab and Space"},
+                                        {Activation::TabEnter, "Tab and Enter"},
+                                        {Activation::Mnemonic, "Alt+S"}});
 }
 
 TEST_P(WineProgramTest, TheOtherButtonAndTheDefaultButtonsEnterInTheAmountBoxOpenNoDialog)
@@ -400,11 +441,11 @@ TEST_P(WineProgramTest, AKilledHelperIsStartedAgainAndSeesTheNextPress)
 {
     ASSERT_TRUE(start());
     expectBoundPressOpensTheDialog(Activation::Click, "1.25");
-    const std::vector<pid_t> helpers = HelpersIn(s_prefix->environment().value("WINEPREFIX"));
+    const std::vector<pid_t> helpers = HelpersIn(m_prefix->environment().value("WINEPREFIX"));
     ASSERT_EQ(helpers.size(), 1u);
-    const int watching = s_log->watching();
+    const int watching = WineSetUp::Log().watching();
     ASSERT_EQ(kill(helpers.front(), SIGKILL), 0);
-    ASSERT_TRUE(EventuallyHandlingEvents([&] { return s_log->watching() > watching; }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return WineSetUp::Log().watching() > watching; }));
     expectBoundPressOpensTheDialog(Activation::Click, "2.50");
 }
 
@@ -412,17 +453,58 @@ TEST_P(WineProgramTest, ARestartedProgramKeepsItsBinding)
 {
     ASSERT_TRUE(start());
     expectBoundPressOpensTheDialog(Activation::Mnemonic, "6.10");
-    const int watching = s_log->watching();
+    const int watching = WineSetUp::Log().watching();
     m_program.reset();
-    m_program = std::make_unique<WineChargeProgram>(*s_prefix);
+    m_program = runToy();
     const std::optional<QPoint> corner = m_program->corner();
     ASSERT_TRUE(corner);
     m_corner = *corner;
-    ASSERT_TRUE(EventuallyHandlingEvents([&] { return s_log->watching() > watching; }));
+    ASSERT_TRUE(EventuallyHandlingEvents([&] { return WineSetUp::Log().watching() > watching; }));
     expectBoundPressOpensTheDialog(Activation::Click, "6.20");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, WineProgramTest, ::testing::Values(Engine::SQLite), EngineParamName);
+
+// The 32-bit build of the same program, watched through the 32-bit helper:
+// the picker and the activations that reach the hook in different ways (a
+// click, a key on the focused button), not the whole table again.
+class Wine32ProgramTest : public WineProgramTest {
+protected:
+    void SetUp() override
+    {
+        if (toy().isEmpty())
+            GTEST_SKIP() << "the 32-bit charging program was not built (no i686-w64-mingw32-gcc)";
+        if (!wine::Runs32BitPrograms())
+            GTEST_SKIP() << "Wine runs no 32-bit programs here: no wine32:i386, or a kernel without 32-bit emulation";
+        WineProgramTest::SetUp();
+    }
+    QString toy() const override { return WINE_CHARGE_TOY32_PATH; }
+    wine::Bitness bitness() const override { return wine::Bitness::Bits32; }
+};
+
+TEST_P(Wine32ProgramTest, PickerBindsTheButtonAndTheAmountBoxByTheirControlIdentifiers)
+{
+    expectPickerBindsByIdentifiers();
+}
+
+TEST_P(Wine32ProgramTest, AClickAndTabEnterOnTheBoundButtonOpenTheDialogWithTheAmountTyped)
+{
+    expectEachActivationOpensTheDialog({{Activation::Click, "mouse click"}, {Activation::TabEnter, "Tab and Enter"}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, Wine32ProgramTest, ::testing::Values(Engine::SQLite), EngineParamName);
+
+// The word size of a Windows program from its file, as the monitor picks the
+// helper by it: both builds of the tests' program, and a file that is none.
+TEST(WineProgramImage, TellsA32BitProgramFromA64BitOne)
+{
+    EXPECT_EQ(wine::ImageBitness(WINE_CHARGE_TOY_PATH), wine::Bitness::Bits64);
+    if (*WINE_CHARGE_TOY32_PATH) {
+        EXPECT_EQ(wine::ImageBitness(WINE_CHARGE_TOY32_PATH), wine::Bitness::Bits32);
+    }
+    EXPECT_EQ(wine::ImageBitness("/proc/self/exe"), std::nullopt);
+    EXPECT_EQ(wine::ImageBitness("/nonexistent/charge.exe"), std::nullopt);
+}
 
 } // namespace
 } // namespace kavindo::test
