@@ -66,8 +66,11 @@ std::string WineLine(const ControlLocator& button)
         return what + helper + " cannot be started: " + MissingHelper(helperBits, library);
     std::string whose;
     const std::string prefix = PrefixFor(program, whose);
+    // drive_c, which Wine makes with the prefix: its registry files come
+    // only once its server saved them, which a new prefix's running server
+    // may not have done yet.
     std::error_code error;
-    if (!std::filesystem::exists(prefix + "/system.reg", error))
+    if (!std::filesystem::is_directory(prefix + "/drive_c", error))
         return what + helper + " cannot be started: no Wine prefix at " + prefix + " (" + whose + ")";
     std::string line = what + helper + " can be started (" + wineCommand + ", prefix " + prefix + ": " + whose + ")";
     if (!program) {

@@ -18,6 +18,11 @@ TEST_P(WineProgramTest, PickerBindsTheButtonAndTheAmountBoxByTheirControlIdentif
     expectPickerBindsByIdentifiers();
 }
 
+TEST_P(WineProgramTest, ScanCheckNamesTheHelperOfTheRunningProgramsWordSize)
+{
+    expectCheckNamesTheHelperOfItsWordSize();
+}
+
 TEST_P(WineProgramTest, EveryActivationOfTheBoundButtonOpensTheDialogWithTheAmountTyped)
 {
     expectEachActivationOpensTheDialog({{Activation::Click, "mouse click"},
@@ -106,6 +111,11 @@ protected:
 TEST_P(Wine32ProgramTest, PickerBindsTheButtonAndTheAmountBoxByTheirControlIdentifiers)
 {
     expectPickerBindsByIdentifiers();
+}
+
+TEST_P(Wine32ProgramTest, ScanCheckNamesTheHelperOfTheRunningProgramsWordSize)
+{
+    expectCheckNamesTheHelperOfItsWordSize();
 }
 
 TEST_P(Wine32ProgramTest, AClickAndTabEnterOnTheBoundButtonOpenTheDialogWithTheAmountTyped)

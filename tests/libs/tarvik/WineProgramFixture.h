@@ -14,8 +14,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#if !defined(WINE_CHARGE_TOY_PATH) || !defined(WINE_CHARGE_TOY32_PATH)
-#error "WINE_CHARGE_TOY_PATH and WINE_CHARGE_TOY32_PATH (empty: not built) must name the tests' Windows charging programs"
+#if !defined(WINE_CHARGE_TOY_PATH) || !defined(WINE_CHARGE_TOY32_PATH) || !defined(SCAN_PATH)
+#error "WINE_CHARGE_TOY_PATH and WINE_CHARGE_TOY32_PATH (empty: not built) must name the tests' Windows charging programs, SCAN_PATH scan"
 #endif
 
 namespace kavindo::test {
@@ -369,6 +369,36 @@ protected:
         std::string reason;
         EXPECT_FALSE(m_monitor.PickControl(corner->x() + 5, corner->y() + 70, control, reason));
         EXPECT_EQ(reason, "the Windows program shows no control at that point");
+    }
+
+    // `scan --check` with 收费 of the running program bound: its line names
+    // the helper for the program's word size, in the program's prefix.
+    void expectCheckNamesTheHelperOfItsWordSize()
+    {
+        m_program = runToy();
+        ASSERT_TRUE(m_program->corner());
+        QTemporaryDir system, work, runtime;
+        QFile settings(system.filePath("DozeVO.Ini"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[AUTOINPUT]\nUSEHOOK=true\n[HOOK]\nButton0=收费\nButtonID0=1002\nEdit0=1001\n"
+                       "ButtonProgram0=wine-charge.exe\nButtonWindow0=收费台\n");
+        settings.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KAVINDO_SYSTEM_DIR", system.path());
+        env.insert("TRELMO_SIM_DIR", work.path());
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        QProcess check;
+        check.setProcessEnvironment(env);
+        check.setWorkingDirectory(work.path());
+        check.start(SCAN_PATH, {"--check"});
+        ASSERT_TRUE(check.waitForFinished(kMonitorWaitMs));
+        const std::string out = check.readAllStandardOutput().toStdString();
+        const std::string prefix = m_prefix->environment().value("WINEPREFIX").toStdString();
+        EXPECT_NE(out.find("monitor binding 0 (收费): Windows program wine-charge.exe under Wine, window \"收费台\": the " +
+                           wine::BitnessName(bitness()) + " program's helper can be started ("),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("prefix " + prefix + ": the running program's)\n"), std::string::npos) << out;
     }
 
     // Binds 收费 and presses it kPresses times with each activation, each
