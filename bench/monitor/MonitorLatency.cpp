@@ -7,6 +7,7 @@
 // is shown.
 #include "libs/tarvik/RealProgram.h"
 
+#include "DialogClock.h"
 #include "ReleaseClock.h"
 
 #include <algorithm>
@@ -18,24 +19,14 @@ namespace {
 
 constexpr int kClicks = 100;
 
-class MonitorLatency : public RealProgramFixture, public QObject {
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            m_shown = Clock::now();
-        return false;
-    }
-
-    Clock::time_point m_shown;
-};
+class MonitorLatency : public RealProgramFixture {};
 
 TEST_P(MonitorLatency, ClickOnZenityToDialogShown)
 {
     const ProgramCase zenity{"zenity --entry", {"zenity", "--entry", "--title=收费", "--text=金额"}, "OK", "Cancel", 2, "o"};
     const std::optional<Layout> layout = bind(zenity);
     ASSERT_TRUE(layout);
-    m_dialog->installEventFilter(this);
+    DialogClock dialog(*m_dialog);
     const ReleaseClock releases;
     std::vector<double> latencies;
     for (int i = 0; i < kClicks; ++i) {
@@ -43,7 +34,7 @@ TEST_P(MonitorLatency, ClickOnZenityToDialogShown)
         const QString failure = press(zenity, Activation::Click, *layout, amount, true);
         EXPECT_EQ(failure.toStdString(), "");
         if (failure.isEmpty())
-            latencies.push_back(std::chrono::duration<double, std::milli>(m_shown - releases.last()).count());
+            latencies.push_back(std::chrono::duration<double, std::milli>(dialog.shown - releases.last()).count());
     }
     ASSERT_FALSE(latencies.empty());
     std::sort(latencies.begin(), latencies.end());

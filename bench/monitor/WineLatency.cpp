@@ -11,8 +11,8 @@
 // the library. The Wine prefix is made first (tens of seconds).
 #include "libs/tarvik/WineProgramFixture.h"
 
-#include "app/HookNotification.h"
 
+#include "DialogClock.h"
 #include "ReleaseClock.h"
 
 #include <algorithm>
@@ -24,17 +24,8 @@ namespace {
 
 constexpr int kClicks = 20;
 
-class WineLatency : public WineProgramTest, public QObject {
+class WineLatency : public WineProgramTest {
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == HookNotifyEvent::eventType())
-            m_reported = Clock::now();
-        if (event->type() == QEvent::Show)
-            m_shown = Clock::now();
-        return false;
-    }
-
     // Types amount into the box and clicks 收费. Pressed and released by
     // hand: xdotool's "click" waits 100 ms after the release before it ends,
     // and the dialog, on this thread, could open only then.
@@ -47,15 +38,12 @@ protected:
             done = ::testing::AssertionFailure() << "xdotool failed";
         return done ? m_program->said("charged " + amount) : done;
     }
-
-    Clock::time_point m_reported;
-    Clock::time_point m_shown;
 };
 
 TEST_P(WineLatency, ClickOnTheWineProgramToDialogShown)
 {
     ASSERT_TRUE(start());
-    m_dialog->installEventFilter(this);
+    DialogClock dialog(*m_dialog);
     const ReleaseClock releases;
     std::vector<double> reported, shown;
     const auto since = [&](Clock::time_point at) {
@@ -65,8 +53,8 @@ TEST_P(WineLatency, ClickOnTheWineProgramToDialogShown)
         const QString amount = QString::number(i + 1) + ".50";
         ASSERT_TRUE(click(amount));
         ASSERT_EQ(dialogAmount(), amount);
-        reported.push_back(since(m_reported));
-        shown.push_back(since(m_shown));
+        reported.push_back(since(dialog.reported));
+        shown.push_back(since(dialog.shown));
     }
     for (auto [what, latencies] : {std::pair{"the report reached the dialog", &reported},
                                    std::pair{"the dialog shown with its amount", &shown}}) {
