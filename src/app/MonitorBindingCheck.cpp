@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace kavindo {
 
@@ -17,11 +18,11 @@ namespace {
 
 // The prefix the helper would run in: the running program's, else the one a
 // program started here now would get.
-std::string PrefixFor(const std::string& program, std::string& whose)
+std::string PrefixFor(std::optional<pid_t> program, std::string& whose)
 {
-    if (const std::optional<pid_t> pid = wine::FindProgram(program)) {
+    if (program) {
         whose = "the running program's";
-        return wine::PrefixOf(*pid);
+        return wine::PrefixOf(*program);
     }
     whose = "the default, as the program does not run now";
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix)
@@ -30,6 +31,24 @@ std::string PrefixFor(const std::string& program, std::string& whose)
     return std::string(home ? home : "") + "/.wine";
 }
 
+std::string MissingHelper(wine::Bitness bits, const std::filesystem::path& library)
+{
+    const wine::HelperFiles files = wine::HelperFilesFor(bits);
+    return files.program + " and " + files.hookLibrary + " are not beside " + library.string();
+}
+
+// What keeps a 32-bit program from being watched; empty when nothing does.
+std::string Why32BitCannot(const std::string& folder, const std::filesystem::path& library)
+{
+    if (wine::HelperIn(folder, wine::Bitness::Bits32).empty())
+        return MissingHelper(wine::Bitness::Bits32, library);
+    if (!wine::Runs32BitPrograms())
+        return "32-bit Wine (Debian's wine32:i386) is not installed, or this kernel does not run 32-bit programs";
+    return {};
+}
+
+// The helper for the running program's word size; for a program that does
+// not run, the 64-bit one, and what a 32-bit program would lack.
 std::string WineLine(const ControlLocator& button)
 {
     const std::string what = "Windows program " + button.program + " under Wine, window \"" + button.window + "\": ";
@@ -37,15 +56,28 @@ std::string WineLine(const ControlLocator& button)
     if (wineCommand.empty())
         return what + "the helper cannot be started: Wine is not installed";
     const std::filesystem::path library = LibraryPath(MonitorLibrary::kLibraryName);
-    if (!library.has_parent_path() || wine::HelperIn(library.parent_path().string() + "/").empty())
-        return what + "the helper cannot be started: tarvik-wine-helper.exe and tarvik-wine-hook.dll are not beside " +
-               library.string();
+    const std::string folder = library.has_parent_path() ? library.parent_path().string() + "/" : std::string();
+    const std::optional<pid_t> program = wine::FindProgram(button.program);
+    const std::optional<wine::Bitness> bits =
+        program ? wine::ProgramBitness(*program, button.program) : std::optional<wine::Bitness>();
+    const wine::Bitness helperBits = bits.value_or(wine::Bitness::Bits64);
+    const std::string helper = bits ? "the " + wine::BitnessName(*bits) + " program's helper" : "the helper";
+    if (folder.empty() || wine::HelperIn(folder, helperBits).empty())
+        return what + helper + " cannot be started: " + MissingHelper(helperBits, library);
     std::string whose;
-    const std::string prefix = PrefixFor(button.program, whose);
+    const std::string prefix = PrefixFor(program, whose);
+    // drive_c, which Wine makes with the prefix: its registry files come
+    // only once its server saved them, which a new prefix's running server
+    // may not have done yet.
     std::error_code error;
-    if (!std::filesystem::exists(prefix + "/system.reg", error))
-        return what + "the helper cannot be started: no Wine prefix at " + prefix + " (" + whose + ")";
-    return what + "the helper can be started (" + wineCommand + ", prefix " + prefix + ": " + whose + ")";
+    if (!std::filesystem::is_directory(prefix + "/drive_c", error))
+        return what + helper + " cannot be started: no Wine prefix at " + prefix + " (" + whose + ")";
+    std::string line = what + helper + " can be started (" + wineCommand + ", prefix " + prefix + ": " + whose + ")";
+    if (!program) {
+        const std::string why = Why32BitCannot(folder, library);
+        line += why.empty() ? "; a 32-bit program's too" : "; a 32-bit program's cannot: " + why;
+    }
+    return line;
 }
 
 } // namespace

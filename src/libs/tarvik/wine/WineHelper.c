@@ -3,6 +3,7 @@
  * program's Wine prefix, talking to the monitor over its standard output only.
  *
  *   tarvik-wine-helper.exe watch PROGRAM TITLE BUTTON:AMOUNT...
+ *   (tarvik-wine-helper32.exe, the same built for 32-bit programs, alike)
  *     finds the top-level window of PROGRAM (the .exe's file name) titled
  *     TITLE (both texts as below; "-" for TITLE: any title), hooks its GUI thread with the hook library beside
  *     this program and prints a line per press of a bound button (the button's
@@ -163,7 +164,7 @@ static void Search(void)
     SetPropW(g_watch.helper, TARVIK_PROP_WINDOW, found);
     g_watch.hook = SetWindowsHookExW(WH_CALLWNDPROC, g_watch.hookProc, g_watch.hookLibrary, thread);
     if (!g_watch.hook)
-        Fail("the program's thread cannot be hooked (a 32-bit program?)");
+        Fail("the program's thread cannot be hooked (a program of another word size than this helper's?)");
     g_watch.window = found;
     char line[64];
     snprintf(line, sizeof line, "watching %llu\n", (unsigned long long)(UINT_PTR)found);
@@ -208,15 +209,16 @@ static void LoadHookLibrary(void)
     WCHAR path[MAX_PATH];
     const DWORD size = GetModuleFileNameW(NULL, path, MAX_PATH);
     WCHAR* slash = wcsrchr(path, L'\\');
-    if (size == 0 || size >= MAX_PATH || !slash || (size_t)(slash - path) + 24 >= MAX_PATH)
+    const WCHAR name[] = L"" TARVIK_HOOK_LIBRARY;
+    if (size == 0 || size >= MAX_PATH || !slash || (size_t)(slash - path) + ARRAYSIZE(name) >= MAX_PATH)
         Fail("the helper's own folder is not known");
-    wcscpy(slash + 1, L"tarvik-wine-hook.dll");
+    wcscpy(slash + 1, name);
     g_watch.hookLibrary = LoadLibraryW(path);
     if (!g_watch.hookLibrary)
-        Fail("tarvik-wine-hook.dll cannot be loaded");
+        Fail(TARVIK_HOOK_LIBRARY " cannot be loaded");
     g_watch.hookProc = (HOOKPROC)(void*)GetProcAddress(g_watch.hookLibrary, "TarvikCallWndProc");
     if (!g_watch.hookProc)
-        Fail("tarvik-wine-hook.dll has no hook procedure");
+        Fail(TARVIK_HOOK_LIBRARY " has no hook procedure");
 }
 
 static int RunWatch(int argc, char** argv)
