@@ -222,29 +222,45 @@ protected:
         return page;
     }
 
-    // Types amount into the box and presses button: with keys after it, else
-    // by a click on the button 50 ms later.
-    static QStringList Keystrokes(const Page& page, const QString& amount, QPoint button, const QStringList& keys)
+    static QStringList Typing(const Page& page, const QString& amount)
     {
-        const QPoint corner = WindowFrame(page.window).topLeft();
-        const QPoint box = corner + page.box;
-        button += corner;
+        const QPoint box = WindowFrame(page.window).topLeft() + page.box;
         QStringList arguments{"mousemove", QString::number(box.x()), QString::number(box.y()),
                               "click", "1", "key", "ctrl+a", "key", "BackSpace"};
         for (const QChar c : amount)
             arguments << "key" << (c == '.' ? QStringLiteral("period") : QString(c));
+        return arguments;
+    }
+
+    // Presses button: with keys, else by a click on it 50 ms later.
+    static QStringList Pressing(const Page& page, QPoint button, const QStringList& keys)
+    {
         if (!keys.isEmpty())
-            return arguments << keys;
-        return arguments << "mousemove" << QString::number(button.x()) << QString::number(button.y()) << "sleep"
-                         << "0.05" << "mousedown" << "1" << "sleep" << "0.08" << "mouseup" << "1";
+            return keys;
+        button += WindowFrame(page.window).topLeft();
+        return {"mousemove", QString::number(button.x()), QString::number(button.y()), "sleep", "0.05",
+                "mousedown", "1", "sleep", "0.08", "mouseup", "1"};
+    }
+
+    // Types amount into the box and presses button once the amount shows in
+    // the box on the accessibility bus, as a person sees it in the box before
+    // pressing: a loaded browser shows its page there well after it drew it.
+    QString type(const Page& page, const QString& amount, QPoint button, const QStringList& keys)
+    {
+        if (ChargeProgram::Xdotool(Typing(page, amount)) != 0)
+            return "xdotool failed";
+        const QPoint box = WindowFrame(page.window).topLeft() + page.box;
+        if (!EventuallyHandlingEvents([&] { return pickAt(box).text == amount.toStdString(); }))
+            return "the amount never showed in the page's box on the accessibility bus";
+        return ChargeProgram::Xdotool(Pressing(page, button, keys)) == 0 ? QString() : "xdotool failed";
     }
 
     // One press of 收费 after amount is typed; an empty text when the page
     // took the amount and the dialog showed it, else what went wrong.
     QString press(const Page& page, const QString& amount, QPoint button, const QStringList& keys)
     {
-        if (ChargeProgram::Xdotool(Keystrokes(page, amount, button, keys)) != 0)
-            return "xdotool failed";
+        if (const QString failure = type(page, amount, button, keys); !failure.isEmpty())
+            return failure;
         if (!EventuallyHandlingEvents([&] { return WindowTitled("已收 " + amount) == page.window; }))
             return "the page did not take the amount " + amount;
         if (!EventuallyHandlingEvents([&] { return m_dialog->isVisible(); }))
@@ -262,8 +278,8 @@ protected:
         if (!failure.isEmpty())
             return failure;
         const int holdsPerDialog = m_events.count(CardEvent::CARD_EVT_HOLD) - holdsBefore;
-        if (ChargeProgram::Xdotool(Keystrokes(page, QStringLiteral("9.99"), page.cancel, {})) != 0)
-            return "xdotool failed";
+        if (const QString failure = type(page, QStringLiteral("9.99"), page.cancel, {}); !failure.isEmpty())
+            return failure;
         if (!EventuallyHandlingEvents([&] { return WindowTitled(QStringLiteral("已取消 9.99")) == page.window; }))
             return "the page did not take 取消";
         const int holdsAfterCancel = m_events.count(CardEvent::CARD_EVT_HOLD);
