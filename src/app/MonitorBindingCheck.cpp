@@ -1,5 +1,6 @@
 #include "app/MonitorBindingCheck.h"
 
+#include "app/AccessibilityBus.h"
 #include "app/MonitorLibrary.h"
 #include "common/Utf8.h"
 #include "common/WineProcesses.h"
@@ -8,6 +9,7 @@
 #include "core/LoadableLibrary.h"
 #include "core/SettingsFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -80,6 +82,26 @@ std::string WineLine(const ControlLocator& button)
     return line;
 }
 
+// Whether the bound program shows itself on the accessibility bus now, and
+// when it does not, what a web browser lacks without the desktop's switch.
+std::string AccessibilityLine(const ControlLocator& button)
+{
+    const std::string what = "accessibility binding, watched over AT-SPI";
+    if (button.program.empty())
+        return what;
+    const std::optional<std::vector<std::string>> programs = AccessibilityBus::ProgramNames();
+    if (!programs)
+        return what + "; the accessibility bus cannot be reached (no session bus, or at-spi2-core is not installed)";
+    if (std::find(programs->begin(), programs->end(), button.program) != programs->end())
+        return what + "; " + button.program + " is on the accessibility bus";
+    std::string line = what + "; " + button.program +
+                       " is not on the accessibility bus now (it does not run, or shows no controls there";
+    if (AccessibilityBus::SwitchedOn() == false)
+        line += ": the desktop's accessibility switch is off, without which web browsers show none; set it, or "
+                "start them with GNOME_ACCESSIBILITY=1, Chromium also with --force-renderer-accessibility";
+    return line + ")";
+}
+
 } // namespace
 
 std::string MonitorBindingCheck()
@@ -95,8 +117,7 @@ std::string MonitorBindingCheck()
             continue;
         const ControlLocator& button = locators[i].button;
         text += "monitor binding " + std::to_string(i) + " (" + std::string(FieldText(bindings[i].caption)) + "): " +
-                (wine::IsWindowsProgramName(button.program) ? WineLine(button)
-                                                            : "accessibility binding, watched over AT-SPI") +
+                (wine::IsWindowsProgramName(button.program) ? WineLine(button) : AccessibilityLine(button)) +
                 "\n";
     }
     return text;

@@ -200,7 +200,7 @@ print("\n".join(out))
     EXPECT_NE(text.out.find("AUTOINPUT.DBAttributes = Timeout=5000;LoadExt=/tmp/x.so\n"), std::string::npos);
     EXPECT_NE(text.out.find("monitor binding 0 (收费): Windows program charge.exe under Wine, window \"收费台\": "),
               std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("monitor binding 1 (OK): accessibility binding, watched over AT-SPI\n"), std::string::npos)
+    EXPECT_NE(text.out.find("monitor binding 1 (OK): accessibility binding, watched over AT-SPI; "), std::string::npos)
         << text.out;
 }
 
@@ -216,6 +216,36 @@ TEST_F(CheckMonitorBindings, AWindowsProgramsBindingWithoutWineSaysWineIsMissing
                             "the helper cannot be started: Wine is not installed\n"),
               std::string::npos)
         << text.out;
+}
+
+// A program bound over the accessibility bus: the check says whether it is
+// there now, on a session of its own; with the desktop's accessibility switch
+// off, without which web browsers show no page controls, it says so too.
+TEST_F(CheckMonitorBindings, SaysWhetherTheBoundProgramIsOnTheAccessibilityBus)
+{
+    writeSettings("[AUTOINPUT]\nUSEHOOK=true\n[HOOK]\nButton0=OK\nButtonID0=2\nEdit0=1\nButtonProgram0=zenity\n");
+    const Outcome absent = RunPrinting(
+        {"dbus-run-session", "--", "sh", "-c",
+         "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method "
+         "org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<false>' >/dev/null && \"$0\" --check",
+         SCAN_PATH},
+        m_work / "absent.txt");
+    EXPECT_NE(absent.out.find("monitor binding 0 (OK): accessibility binding, watched over AT-SPI; zenity is not on "
+                              "the accessibility bus now (it does not run, or shows no controls there: the desktop's "
+                              "accessibility switch is off"),
+              std::string::npos)
+        << absent.out;
+    // zenity shows itself there whatever the switch says; asked until it does.
+    const Outcome present = RunPrinting(
+        {"dbus-run-session", "--", "sh", "-c",
+         "zenity --entry & timeout 120 sh -c 'until \"$0\" --check | grep -F \"zenity is on\"; do :; done' \"$0\"; "
+         "kill $!",
+         SCAN_PATH},
+        m_work / "present.txt");
+    EXPECT_NE(present.out.find("monitor binding 0 (OK): accessibility binding, watched over AT-SPI; zenity is on the "
+                               "accessibility bus\n"),
+              std::string::npos)
+        << present.out;
 }
 
 } // namespace
