@@ -224,24 +224,23 @@ TEST_F(CheckMonitorBindings, AWindowsProgramsBindingWithoutWineSaysWineIsMissing
 TEST_F(CheckMonitorBindings, SaysWhetherTheBoundProgramIsOnTheAccessibilityBus)
 {
     writeSettings("[AUTOINPUT]\nUSEHOOK=true\n[HOOK]\nButton0=OK\nButtonID0=2\nEdit0=1\nButtonProgram0=zenity\n");
-    const Outcome absent = RunPrinting(
-        {"dbus-run-session", "--", "sh", "-c",
-         "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method "
-         "org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<false>' >/dev/null && \"$0\" --check",
-         SCAN_PATH},
-        m_work / "absent.txt");
+    // A shell script on a session bus of its own, given scan's path as $0.
+    const auto inSession = [&](const char* script, const char* output) {
+        return RunPrinting({"dbus-run-session", "--", "sh", "-c", script, SCAN_PATH}, m_work / output);
+    };
+    const Outcome absent =
+        inSession("gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method "
+                  "org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<false>' >/dev/null && \"$0\" --check",
+                  "absent.txt");
     EXPECT_NE(absent.out.find("monitor binding 0 (OK): accessibility binding, watched over AT-SPI; zenity is not on "
                               "the accessibility bus now (it does not run, or shows no controls there: the desktop's "
                               "accessibility switch is off"),
               std::string::npos)
         << absent.out;
     // zenity shows itself there whatever the switch says; asked until it does.
-    const Outcome present = RunPrinting(
-        {"dbus-run-session", "--", "sh", "-c",
-         "zenity --entry & timeout 120 sh -c 'until \"$0\" --check | grep -F \"zenity is on\"; do :; done' \"$0\"; "
-         "kill $!",
-         SCAN_PATH},
-        m_work / "present.txt");
+    const Outcome present = inSession(
+        "zenity --entry & timeout 120 sh -c 'until \"$0\" --check | grep -F \"zenity is on\"; do :; done' \"$0\"; kill $!",
+        "present.txt");
     EXPECT_NE(present.out.find("monitor binding 0 (OK): accessibility binding, watched over AT-SPI; zenity is on the "
                                "accessibility bus\n"),
               std::string::npos)
