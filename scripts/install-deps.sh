@@ -38,20 +38,6 @@ build_packages=(
   gcc-mingw-w64-x86-64 gcc-mingw-w64-i686
 )
 
-# Whether the kernel runs 32-bit x86 programs: a kernel built or started without
-# its 32-bit emulation does not, and only running one tells. The probe is the
-# smallest such program: a 32-bit ELF whose code is exit(0) (mov eax, 1;
-# xor ebx, ebx; int 0x80).
-runs_32bit_programs() {
-  local probe status=0
-  probe=$(mktemp)
-  base64 -d >"$probe" <<<'f0VMRgEBAQAAAAAAAAAAAAIAAwABAAAAVIAECDQAAAAAAAAAAAAAADQAIAABAAAAAAAAAAEAAAAAAAAAAIAECACABAhdAAAAXQAAAAUAAAAAEAAAuAEAAAAx282A'
-  chmod +x "$probe"
-  "$probe" 2>/dev/null || status=$?
-  rm -f "$probe"
-  return $status
-}
-
 test_packages=(
   # Chinese texts of the information window and the message tip
   fonts-wqy-microhei
@@ -95,14 +81,6 @@ test_packages=(
   # time beyond the above when the package test installs them
   debhelper dpkg-dev fakeroot lintian adduser
 )
-# 32-bit Windows programs under Wine, for the monitor's 32-bit helper and its
-# tests: Debian's 32-bit Wine, from the i386 architecture. Only where the kernel
-# runs 32-bit programs: elsewhere wine32 runs nothing, and Debian's wine, which
-# starts every program through it once it is installed, would then fail to
-# start 64-bit programs too.
-if runs_32bit_programs; then
-  test_packages+=(wine32:i386)
-fi
 
 case ${1:-all} in
   build) packages=("${build_packages[@]}") ;;
@@ -121,13 +99,6 @@ done
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  # A package of another architecture is found only once dpkg knows that
-  # architecture, and apt's lists for it come with the update below.
-  for p in "${missing[@]}"; do
-    if [[ $p == *:* ]] && ! dpkg --print-foreign-architectures | grep -qx "${p#*:}"; then
-      dpkg --add-architecture "${p#*:}"
-    fi
-  done
   apt-get -o DPkg::Lock::Timeout=600 update -q
   # Without a sync of every unpacked file (which only matters should the
   # machine fail while it installs) a fresh machine installs in about half the
