@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <utility>
 #include <cstdio>
+#include <utility>
 
 namespace tarvik {
 
