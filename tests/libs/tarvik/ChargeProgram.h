@@ -92,6 +92,24 @@ public:
 
     static int Xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments); }
 
+    // xdotool's arguments typing text key by key: its "type" would take the
+    // rest of the line as its text.
+    static QStringList TypedKeys(const QString& text)
+    {
+        QStringList keys;
+        for (const QChar c : text)
+            keys << "key" << (c == '.' ? QStringLiteral("period") : QString(c));
+        return keys;
+    }
+
+    // xdotool's arguments for a click at a point of the screen 50 ms after
+    // the pointer got there: press, a short hold, release.
+    static QStringList ClickAt(QPoint at)
+    {
+        return {"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.05",
+                "mousedown", "1", "sleep", "0.08", "mouseup", "1"};
+    }
+
     // "<caption> <amount box text at the click>", one per click.
     const QStringList& clicks() const { return m_clicks; }
 

@@ -208,10 +208,7 @@ protected:
         const QPoint box = corner + layout.box;
         QStringList arguments{"mousemove", QString::number(box.x()), QString::number(box.y()), "click", "1",
                               "key", "ctrl+a"};
-        // Key by key: xdotool's "type" would take the rest of the line as its text.
-        for (const QChar c : amount)
-            arguments << "key" << (c == '.' ? QStringLiteral("period") : QString(c));
-        return arguments;
+        return arguments + ChargeProgram::TypedKeys(amount);
     }
 
     // Presses the bound (or the other) button 50 ms after the typing.
@@ -222,8 +219,7 @@ protected:
         QStringList arguments;
         switch (activation) {
         case Activation::Click:
-            arguments << "mousemove" << QString::number(button.x()) << QString::number(button.y()) << "sleep" << "0.05"
-                      << "mousedown" << "1" << "sleep" << "0.08" << "mouseup" << "1";
+            arguments << ChargeProgram::ClickAt(button);
             break;
         case Activation::TabSpace:
         case Activation::TabEnter:

@@ -227,9 +227,7 @@ protected:
         const QPoint box = WindowFrame(page.window).topLeft() + page.box;
         QStringList arguments{"mousemove", QString::number(box.x()), QString::number(box.y()),
                               "click", "1", "key", "ctrl+a", "key", "BackSpace"};
-        for (const QChar c : amount)
-            arguments << "key" << (c == '.' ? QStringLiteral("period") : QString(c));
-        return arguments;
+        return arguments + ChargeProgram::TypedKeys(amount);
     }
 
     // Presses button: with keys, else by a click on it 50 ms later.
@@ -237,9 +235,7 @@ protected:
     {
         if (!keys.isEmpty())
             return keys;
-        button += WindowFrame(page.window).topLeft();
-        return {"mousemove", QString::number(button.x()), QString::number(button.y()), "sleep", "0.05",
-                "mousedown", "1", "sleep", "0.08", "mouseup", "1"};
+        return ChargeProgram::ClickAt(WindowFrame(page.window).topLeft() + button);
     }
 
     // Types amount into the box and presses button once the amount shows in

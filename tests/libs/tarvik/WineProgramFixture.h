@@ -271,9 +271,8 @@ protected:
     {
         WineChargeProgram& program = *m_program;
         const QPoint box = m_corner + kLayout.box;
-        QStringList typing{"key", "End", "key", "--repeat", "10", "BackSpace"};
-        for (const QChar c : amount)
-            typing << "key" << (c == '.' ? QStringLiteral("period") : QString(c));
+        const QStringList typing =
+            QStringList{"key", "End", "key", "--repeat", "10", "BackSpace"} + ChargeProgram::TypedKeys(amount);
         ::testing::AssertionResult done = program.activate();
         // Right after its window was activated again (the deduction dialog
         // took the activation), Wine now and then drops the click: clicked
