@@ -26,6 +26,11 @@ inline constexpr std::string_view kMsgDeductedRecordWaiting =
 // what is left, so that the next press debits only that.
 inline constexpr std::string_view kMsgPartlyDeducted = "补助钱包已扣款 {subsidy}，账户钱包写数据不成功；"
                                                        "扣款金额已改为余下的 {rest}，再按扣款只扣余下的金额";
+// Not in the table: the card reported a write failed and was taken away before
+// it could be checked. Only the card knows whether it was debited: the next
+// read of it settles that, and the operator must not deduct again before.
+inline constexpr std::string_view kMsgWriteOutcomeUnknown =
+    "扣款结果未知：卡片已拿开。请将同一张卡放回发卡器并按读卡，读卡后即知是否已扣款，确认前请勿再次扣款";
 // Not in the table: the journal cannot be written, so nothing is debited.
 inline constexpr std::string_view kMsgJournalUnwritable = "扣款日志无法写入，未扣款";
 

@@ -22,6 +22,9 @@ public:
     // The amount to deduct has changed (what is left of a charge partly
     // debited): show it in the amount box.
     virtual void showAmount() = 0;
+    // A charge left unknown by a card taken away turned out paid in full at
+    // the card's next read: the dialog's work for it is done.
+    virtual void deductionFinished() = 0;
 };
 
 } // namespace kavindo

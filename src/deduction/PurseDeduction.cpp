@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace kavindo {
 
@@ -22,6 +23,8 @@ constexpr std::int32_t kBuzzer = 300;
 constexpr const char* kRecordTimeFormat = "yyyy-MM-dd HH:mm:ss";
 constexpr std::string_view kLogSettledWritten = "扣款结果未知，卡计数显示已扣款，记录待入库：";
 constexpr std::string_view kLogSettledUnwritten = "扣款结果未知，卡计数显示未扣款：";
+constexpr std::string_view kLogFailedButWritten = "写卡报告失败，卡计数显示已扣款：";
+constexpr std::string_view kLogFailedCardGone = "写卡报告失败，卡片已拿开，扣款结果未知：";
 
 std::string SerialHex(std::uint32_t serial)
 {
@@ -42,6 +45,21 @@ std::int64_t LittleEndian(const std::array<std::uint8_t, 8>& bytes)
 qint64 Number(const std::string& decimal)
 {
     return QString::fromStdString(decimal).toLongLong();
+}
+
+// Every purse write moves the purse's transaction count on by one.
+bool WrittenByCount(std::int32_t countBefore, std::int32_t countNow)
+{
+    return countNow > countBefore;
+}
+
+// One line of the log on a write whose outcome the card had to tell.
+void LogOutcome(std::string_view what, const PurseIntent& intent, const std::string& countNow)
+{
+    WriteLog(std::string(what) + "card " + intent.serial + ", " +
+                 (intent.walletType == WalletType::Subsidy ? "subsidy" : "account") + " purse, " +
+                 CentsToYuanText(intent.amount) + ", count " + std::to_string(intent.countRead) + " -> " + countNow,
+             kLogDatabaseError);
 }
 
 void Substitute(std::string& text, std::string_view placeholder, const std::string& value)
@@ -107,6 +125,14 @@ void PurseDeduction::clearShownCard()
 
 int PurseDeduction::ReadCard()
 {
+    const int read = readCard();
+    if (m_settledCharge)
+        finishUnknownCharge(*std::exchange(m_settledCharge, std::nullopt));
+    return read;
+}
+
+int PurseDeduction::readCard()
+{
     const ReaderAccess access(ReaderAccess::kDialogWait);
     if (!access.owns()) {
         m_view.showMessage(kMsgReaderBusy, MessageIcon::Warning);
@@ -136,7 +162,7 @@ int PurseDeduction::ReadCard()
         m_view.showMessage(PurseReadFailedText(record.info()), MessageIcon::Warning);
         return 0;
     }
-    settleUnknownOutcomes();
+    m_settledCharge = settleUnknownOutcomes();
     const RWD_CUSTINFO& info = record.info();
     if (info.CardStatus != RWD_CARD_STATUS_NORMAL) {
         m_view.showMessage(kMsgCardLost, MessageIcon::Warning);
@@ -159,6 +185,10 @@ int PurseDeduction::ReadCard()
 
 int PurseDeduction::Deduct()
 {
+    if (m_unknownCharge) {
+        m_view.showMessage(kMsgWriteOutcomeUnknown, MessageIcon::Warning);
+        return 0;
+    }
     const double amount = std::fabs(AmountValue(AmountText));
     if (!(amount > 0)) {
         m_view.showMessage(kMsgBadAmount, MessageIcon::Error);
@@ -201,13 +231,13 @@ int PurseDeduction::Deduct()
     if (SubsidyBalance >= cents || AccountBalance >= cents) {
         const WalletType wallet = SubsidyBalance >= cents ? WalletType::Subsidy : WalletType::Account;
         if (const PurseWrite write = writePurse(wallet, cents, now); !debited(write))
-            return fail(write);
+            return write == PurseWrite::Unknown ? leaveUnknown(cents, 0) : fail(write);
     } else {
         const std::int32_t subsidy = SubsidyBalance;
         if (const PurseWrite write = writePurse(WalletType::Subsidy, subsidy, now); !debited(write))
-            return fail(write);
-        if (!debited(writePurse(WalletType::Account, cents - subsidy, now)))
-            return finishPartly(subsidy, cents - subsidy);
+            return write == PurseWrite::Unknown ? leaveUnknown(cents, 0) : fail(write);
+        if (const PurseWrite write = writePurse(WalletType::Account, cents - subsidy, now); !debited(write))
+            return write == PurseWrite::Unknown ? leaveUnknown(cents, subsidy) : finishPartly(subsidy, cents - subsidy);
     }
 
     RWD_Beep(kBuzzer);
@@ -231,13 +261,47 @@ int PurseDeduction::fail(PurseWrite write)
 int PurseDeduction::finishPartly(std::int32_t subsidyDebited, std::int32_t rest)
 {
     ReadCard();
+    showPartlyPaid(subsidyDebited, rest);
+    return 0;
+}
+
+void PurseDeduction::showPartlyPaid(std::int32_t subsidyDebited, std::int32_t rest)
+{
     AmountText = CentsToYuanText(rest);
     m_view.showAmount();
     std::string text(kMsgPartlyDeducted);
     Substitute(text, "{subsidy}", CentsToYuanText(subsidyDebited));
     Substitute(text, "{rest}", AmountText);
     m_view.showMessage(text, MessageIcon::Error);
+}
+
+// The card went away with a write whose outcome only it knows. Nothing more is
+// debited until it is read again, which settles that write.
+int PurseDeduction::leaveUnknown(std::int32_t charge, std::int32_t debitedBefore)
+{
+    m_unknownCharge->charge = charge;
+    m_unknownCharge->debitedBefore = debitedBefore;
+    NormalCardRead = false;
+    m_view.showMessage(kMsgWriteOutcomeUnknown, MessageIcon::Warning);
     return 0;
+}
+
+// The card, read again, told what became of the charge left unknown: the
+// operator hears it as the press would have told it.
+void PurseDeduction::finishUnknownCharge(bool written)
+{
+    const UnknownCharge charge = *std::exchange(m_unknownCharge, std::nullopt);
+    const bool waiting = written && !m_records.forward(charge.id);
+    const std::int32_t debited = charge.debitedBefore + (written ? charge.part : 0);
+    if (debited == charge.charge) {
+        m_view.showMessage(waiting ? kMsgDeductedRecordWaiting : kMsgDeducted, MessageIcon::Information);
+        m_view.deductionFinished();
+        return;
+    }
+    if (debited == 0)
+        m_view.showMessage(kMsgWriteFailed, MessageIcon::Error);
+    else
+        showPartlyPaid(debited, charge.charge - debited);
 }
 
 PurseIntent PurseDeduction::intentOf(WalletType wallet, std::int32_t amount, const QDateTime& opdt) const
@@ -263,7 +327,8 @@ PurseIntent PurseDeduction::intentOf(WalletType wallet, std::int32_t amount, con
 
 PurseDeduction::PurseWrite PurseDeduction::writePurse(WalletType wallet, std::int32_t amount, const QDateTime& opdt)
 {
-    const std::optional<std::int64_t> id = m_journal.recordIntent(intentOf(wallet, amount, opdt));
+    const PurseIntent intent = intentOf(wallet, amount, opdt);
+    const std::optional<std::int64_t> id = m_journal.recordIntent(intent);
     if (!id)
         return PurseWrite::NoJournal;
     const std::string time = opdt.toString(QString::fromLatin1(kRecordTimeFormat)).toStdString();
@@ -272,28 +337,66 @@ PurseDeduction::PurseWrite PurseDeduction::writePurse(WalletType wallet, std::in
     const std::int32_t result = wallet == WalletType::Subsidy
                                     ? WriteSubsidyInfo(amount, CardText.c_str(), time.c_str(), &tac, &tradeNo, 0)
                                     : WriteAccountInfo(amount, CardText.c_str(), time.c_str(), &tac, &tradeNo, 0);
-    if (result != 0) {
-        m_journal.recordFailed(*id);
-        return PurseWrite::Refused;
-    }
+    if (result != 0)
+        return checkReportedFailure(*id, intent);
     m_journal.recordWritten(*id, tac, tradeNo);
     return m_records.forward(*id) ? PurseWrite::Stored : PurseWrite::RecordWaiting;
 }
 
-// A write that the program did not see end: the purse's count tells whether
-// the card took it, as every write moves the count on by one.
-void PurseDeduction::settleUnknownOutcomes()
+// A reader may report a write failed that the card took all the same: taken
+// away while the reader waited for its answer, a time-out on the line, an
+// answer lost. The purse's count, read again, tells; the write's own results
+// (TAC, trade number) are not to be trusted then and stay 0, as for a write
+// settled at a later read.
+PurseDeduction::PurseWrite PurseDeduction::checkReportedFailure(std::int64_t id, const PurseIntent& intent)
 {
+    const std::optional<std::int32_t> count = purseCountNow(intent.walletType);
+    if (!count) {
+        m_unknownCharge = UnknownCharge{id, 0, 0, intent.amount};
+        LogOutcome(kLogFailedCardGone, intent, "?");
+        return PurseWrite::Unknown;
+    }
+    if (!WrittenByCount(intent.countRead, *count)) {
+        m_journal.recordFailed(id);
+        return PurseWrite::Refused;
+    }
+    m_journal.recordResolved(id, true, *count);
+    LogOutcome(kLogFailedButWritten, intent, std::to_string(*count));
+    return m_records.forward(id) ? PurseWrite::Stored : PurseWrite::RecordWaiting;
+}
+
+// The count of a purse of the card read before, if that card is still there.
+std::optional<std::int32_t> PurseDeduction::purseCountNow(WalletType wallet) const
+{
+    std::uint32_t serial = 0;
+    if (FindCard(&serial) < 1 || SerialHex(serial) != SerialText)
+        return std::nullopt;
+    const std::int32_t purse = wallet == WalletType::Subsidy ? RWD_PURSE_SUBSIDY : RWD_PURSE_ACCOUNT;
+    std::int32_t balance = 0;
+    std::int32_t count = 0;
+    std::int32_t reserved = 0;
+    if (ReadEPinfo(purse, &balance, &count, &reserved, 1) != 0)
+        return std::nullopt;
+    return count;
+}
+
+// A write whose end the program did not see (it died meanwhile, or the card
+// went away before its reported failure could be checked): the purse's count
+// tells whether the card took it. Gives the outcome of the charge this
+// deduction left unknown, when it was among them.
+std::optional<bool> PurseDeduction::settleUnknownOutcomes()
+{
+    std::optional<bool> chargeWritten;
     for (const JournalRecord& record : m_journal.unknownOutcomes(SerialText)) {
         const bool subsidy = record.intent.walletType == WalletType::Subsidy;
         const std::int32_t count = subsidy ? SubsidyCount : AccountCount;
-        const bool written = count > record.intent.countRead;
+        const bool written = WrittenByCount(record.intent.countRead, count);
         m_journal.recordResolved(record.id, written, count);
-        WriteLog(std::string(written ? kLogSettledWritten : kLogSettledUnwritten) + "card " + SerialText + ", " +
-                     (subsidy ? "subsidy" : "account") + " purse, " + CentsToYuanText(record.intent.amount) +
-                     ", count " + std::to_string(record.intent.countRead) + " -> " + std::to_string(count),
-                 kLogDatabaseError);
+        LogOutcome(written ? kLogSettledWritten : kLogSettledUnwritten, record.intent, std::to_string(count));
+        if (m_unknownCharge && m_unknownCharge->id == record.id)
+            chargeWritten = written;
     }
+    return chargeWritten;
 }
 
 } // namespace kavindo

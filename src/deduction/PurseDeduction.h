@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kavindo {
@@ -39,6 +40,12 @@ public:
     // before the next try). Of a split whose account write was refused, the
     // subsidy write stands and AmountText becomes what is left, so that the
     // next press never debits that purse again for the same charge.
+    //
+    // A write that reports failure is checked against the card's purse: its
+    // count tells whether the card took it after all. A card taken away
+    // before it could be checked leaves the charge unknown; the next ReadCard
+    // of that card settles it and tells the operator (the view's
+    // deductionFinished when it turns out paid in full).
     int Deduct();
 
     // Empties what the dialog shows of the card before it pops up for a new
@@ -73,19 +80,36 @@ private:
         Refused,       // the card refused the write
         Stored,        // debited, and its record is in the database
         RecordWaiting, // debited; its record waits in the journal for the database
+        Unknown,       // reported failed, and the card was gone before it could be checked
     };
 
+    // The charge whose last write's outcome is unknown, until the card's next read.
+    struct UnknownCharge {
+        std::int64_t id = 0;             // the journal's record of that write
+        std::int32_t charge = 0;         // cents of the whole charge
+        std::int32_t debitedBefore = 0;  // cents its earlier writes took
+        std::int32_t part = 0;           // cents that write was to take
+    };
+
+    int readCard();
     PurseWrite writePurse(WalletType wallet, std::int32_t amount, const QDateTime& opdt);
+    PurseWrite checkReportedFailure(std::int64_t id, const PurseIntent& intent);
+    std::optional<std::int32_t> purseCountNow(WalletType wallet) const;
     int fail(PurseWrite write);
     int finishPartly(std::int32_t subsidyDebited, std::int32_t rest);
+    void showPartlyPaid(std::int32_t subsidyDebited, std::int32_t rest);
+    int leaveUnknown(std::int32_t charge, std::int32_t debitedBefore);
+    void finishUnknownCharge(bool written);
     PurseIntent intentOf(WalletType wallet, std::int32_t amount, const QDateTime& opdt) const;
-    void settleUnknownOutcomes();
+    std::optional<bool> settleUnknownOutcomes();
     void clearCard();
 
     DeductionView& m_view;
     DeductionJournal& m_journal;
     RecordForwarding& m_records;
     const Settings& m_settings;
+    std::optional<UnknownCharge> m_unknownCharge;
+    std::optional<bool> m_settledCharge; // its outcome, once the last read settled it
 };
 
 // The record's CardASN: the hexadecimal digits of the card text from its fifth

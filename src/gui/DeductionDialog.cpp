@@ -205,6 +205,11 @@ void DeductionDialog::showAmount()
     m_amount->setText(Utf8Text(m_deduction.AmountText));
 }
 
+void DeductionDialog::deductionFinished()
+{
+    hideAndRelease();
+}
+
 void DeductionDialog::showWaitingRecords(const QString& text)
 {
     m_waiting->setText(text);

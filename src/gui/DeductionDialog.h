@@ -73,6 +73,7 @@ private:
     void takeControls();
     void showValues() override;
     void showAmount() override;
+    void deductionFinished() override;
     void showMessage(std::string_view text, MessageIcon icon) override;
 
     CardEventSink& m_mainWindow;

@@ -25,6 +25,7 @@ public:
     void showMessage(std::string_view text, kavindo::MessageIcon) override { std::cout << text << std::endl; }
     void showValues() override {}
     void showAmount() override {}
+    void deductionFinished() override {}
 };
 
 } // namespace

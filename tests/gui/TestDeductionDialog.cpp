@@ -298,6 +298,37 @@ TEST_P(DeductionDialogTest, FailedDeductionKeepsTheDialogOpen)
     EXPECT_EQ(m_events.count(CardEvent::CARD_EVT_RELEASE), 0);
 }
 
+// The card taken away with a write reported failed: the dialog stays open and
+// refuses a second press; the card read again tells that it was paid, and the
+// dialog goes as after any deduction.
+TEST_P(DeductionDialogTest, ChargeLeftUnknownByACardTakenAwayClosesOnceTheCardShowsItPaid)
+{
+    place(Card());
+    press(10101, "5.00");
+    click("读卡(&R)");
+    trelmo::ReaderFaults faults;
+    faults.failAfterWrite = "WriteAccountInfo";
+    faults.cardTaken = true;
+    trelmo::SaveFaults(m_stateDir.path(), faults);
+    click("扣款(&O)");
+    EXPECT_EQ(m_shown, (std::vector<Message>{{std::string(kMsgWriteOutcomeUnknown), MessageIcon::Warning}}));
+    EXPECT_TRUE(m_dialog->isVisible());
+
+    ASSERT_TRUE(trelmo::PlaceTakenCard(m_stateDir.path()));
+    m_shown.clear();
+    click("扣款(&O)");
+    EXPECT_EQ(m_shown, (std::vector<Message>{{std::string(kMsgCardStateWrong), MessageIcon::Warning}}));
+    EXPECT_EQ(cardOnReader().account, 500);
+
+    m_shown.clear();
+    click("读卡(&R)");
+    EXPECT_EQ(m_shown, (std::vector<Message>{{std::string(kMsgDeducted), MessageIcon::Information}}));
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_events.count(CardEvent::CARD_EVT_RELEASE), 1);
+    EXPECT_EQ(cardOnReader().account, 500);
+    EXPECT_EQ(records(), (std::vector<StoredRecord>{{0, 500, 500, 5}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engine, DeductionDialogTest, ::testing::Values(Engine::SQLite), EngineParamName);
 
 } // namespace

@@ -23,8 +23,9 @@ Drives the simulated card reader. Its state folder is $TRELMO_SIM_DIR when set,
 else $XDG_RUNTIME_DIR/trelmo-sim, else /tmp/trelmo-sim-<uid>.
 
 Commands:
-  place --serial HEX --customer N --card N [options]
-        Puts this card on the reader, replacing any card there.
+  place --serial HEX --customer N --card N [options] | place --taken
+        Puts this card on the reader, replacing any card there, or the card
+        the reader's faults took away (reader --card-taken).
           --serial HEX         serial number, 1 to 8 hexadecimal digits (required)
           --customer N         customer number (required)
           --card N             card number (required)
@@ -49,12 +50,16 @@ Commands:
         Prints the card on the reader with its purses, or "no card".
   reader --absent | --present | --read-error TEXT | --no-read-error
          | --hang MS [--call NAME] [--after-write] | --no-hang | --log-polls
-         | --no-log-polls
+         | --no-log-polls | --fail-after-write CALL [--card-taken]
         Sets the reader's faults: no reader (opening fails, no card is found),
         a reader back again, every card read failing with TEXT or not, one call
         (NAME, default FindCard) blocking MS milliseconds or not (a purse write
         with --after-write blocks once the card is written), and whether
-        every FindCard call is recorded. Several options may be combined.
+        every FindCard call is recorded. With --fail-after-write the next
+        purse write CALL (WriteAccountInfo or WriteSubsidyInfo) is made on
+        the card and then reports an error, as a reader whose answer is lost;
+        with --card-taken the card is taken away before that answer (place
+        --taken puts it back). Several options may be combined.
   log [--clear]
         Prints the recorded calls, one per line, or clears them.
   --help
@@ -111,8 +116,22 @@ Options ParseOptions(const std::vector<std::string>& args, const std::map<std::s
     return options;
 }
 
+std::string PurseWriteName(const std::string& option, const std::string& call)
+{
+    if (call != "WriteAccountInfo" && call != "WriteSubsidyInfo")
+        throw UsageError(option + ": not a purse write: '" + call + "'");
+    return call;
+}
+
 int Place(const std::vector<std::string>& args)
 {
+    if (args == std::vector<std::string>{"--taken"}) {
+        const auto dir = trelmo::StateDirectory();
+        trelmo::StateLock lock(dir);
+        if (!trelmo::PlaceTakenCard(dir))
+            throw UsageError("place --taken: no card was taken away");
+        return 0;
+    }
     using Field = std::function<void(trelmo::SimCard&, const std::string&, const std::string&)>;
     auto number = [](std::int32_t trelmo::SimCard::*member) -> Field {
         return [member](trelmo::SimCard& c, const std::string& o, const std::string& v) { c.*member = ParseNumber(o, v); };
@@ -197,7 +216,8 @@ int Reader(const std::vector<std::string>& args)
                                                 {"--read-error", true},  {"--no-read-error", false},
                                                 {"--hang", true},        {"--call", true},
                                                 {"--no-hang", false},    {"--log-polls", false},
-                                                {"--no-log-polls", false}, {"--after-write", false}});
+                                                {"--no-log-polls", false}, {"--after-write", false},
+                                                {"--fail-after-write", true}, {"--card-taken", false}});
     if (options.empty())
         throw UsageError("reader needs an option");
     const auto dir = trelmo::StateDirectory();
@@ -214,6 +234,10 @@ int Reader(const std::vector<std::string>& args)
             faults.hangMs = ParseNumber(option, value);
         else if (option == "--after-write")
             faults.hangAfterWrite = true;
+        else if (option == "--fail-after-write")
+            faults.failAfterWrite = PurseWriteName(option, value);
+        else if (option == "--card-taken")
+            faults.cardTaken = true;
         else if (option == "--call")
             faults.hangCall = CheckedText(option, value);
         else if (option == "--no-hang") {

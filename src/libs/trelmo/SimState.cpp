@@ -147,6 +147,19 @@ void RemoveCard(const fs::path& dir)
     fs::remove(dir / "card.ini", ec);
 }
 
+void TakeCardAway(const fs::path& dir)
+{
+    std::error_code ec;
+    fs::rename(dir / "card.ini", dir / "taken-card.ini", ec);
+}
+
+bool PlaceTakenCard(const fs::path& dir)
+{
+    std::error_code ec;
+    fs::rename(dir / "taken-card.ini", dir / "card.ini", ec);
+    return !ec;
+}
+
 ReaderFaults LoadFaults(const fs::path& dir)
 {
     const KeyValues v = ReadKeyValues(dir / "reader.ini");
@@ -158,6 +171,8 @@ ReaderFaults LoadFaults(const fs::path& dir)
         faults.hangCall = call;
     faults.logPolls = Number(v, "log-polls", 0) != 0;
     faults.hangAfterWrite = Number(v, "hang-after-write", 0) != 0;
+    faults.failAfterWrite = Text(v, "fail-after-write");
+    faults.cardTaken = Number(v, "card-taken", 0) != 0;
     return faults;
 }
 
@@ -168,7 +183,9 @@ void SaveFaults(const fs::path& dir, const ReaderFaults& faults)
                                         {"hang-ms", std::to_string(faults.hangMs)},
                                         {"hang-call", faults.hangCall},
                                         {"log-polls", faults.logPolls ? "1" : "0"},
-                                        {"hang-after-write", faults.hangAfterWrite ? "1" : "0"}});
+                                        {"hang-after-write", faults.hangAfterWrite ? "1" : "0"},
+                                        {"fail-after-write", faults.failAfterWrite},
+                                        {"card-taken", faults.cardTaken ? "1" : "0"}});
 }
 
 void AppendCall(const fs::path& dir, std::string_view line)

@@ -40,6 +40,11 @@ struct ReaderFaults {
     std::int32_t hangMs = 0;      // hangCall blocks this long
     std::string hangCall = "FindCard";
     bool hangAfterWrite = false;  // a purse write named by hangCall hangs once the card is written
+    // The next purse write of this name (WriteAccountInfo, WriteSubsidyInfo)
+    // is made on the card, then reports an error, as a reader whose answer is
+    // lost; with cardTaken the card is taken away before that answer.
+    std::string failAfterWrite;
+    bool cardTaken = false;
     bool logPolls = false;        // FindCard calls go to the call log too
 };
 
@@ -52,6 +57,10 @@ std::filesystem::path StateDirectory();
 std::optional<SimCard> LoadCard(const std::filesystem::path& dir);
 void SaveCard(const std::filesystem::path& dir, const SimCard& card);
 void RemoveCard(const std::filesystem::path& dir);
+// A card taken away by the reader's faults lies beside it (taken-card.ini)
+// until it is placed again; false when there is none.
+void TakeCardAway(const std::filesystem::path& dir);
+bool PlaceTakenCard(const std::filesystem::path& dir);
 
 ReaderFaults LoadFaults(const std::filesystem::path& dir);
 void SaveFaults(const std::filesystem::path& dir, const ReaderFaults& faults);

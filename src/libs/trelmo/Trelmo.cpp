@@ -63,6 +63,23 @@ void CopyText(char* field, std::size_t capacity, const std::string& text)
     field[length] = '\0';
 }
 
+// The result a written card's purse write reports: an error, once, when the
+// reader's faults ask for it, as a reader whose answer is lost after the card
+// took the write (the card maybe taken away meanwhile). Called under the
+// state lock.
+std::int32_t ReportedResult(const fs::path& dir, std::string_view call)
+{
+    trelmo::ReaderFaults faults = trelmo::LoadFaults(dir);
+    if (faults.failAfterWrite != call)
+        return 0;
+    if (faults.cardTaken)
+        trelmo::TakeCardAway(dir);
+    faults.failAfterWrite.clear();
+    faults.cardTaken = false;
+    trelmo::SaveFaults(dir, faults);
+    return 1;
+}
+
 // The purse write shared by both purses.
 std::int32_t WritePurse(const char* call, int purse, std::int32_t amount, const char* cardText, std::int32_t* tac,
                         std::int32_t* tradeNo)
@@ -84,7 +101,7 @@ std::int32_t WritePurse(const char* call, int purse, std::int32_t amount, const 
                     *tac = static_cast<std::int32_t>((card->serial * 2654435761u) ^ static_cast<std::uint32_t>(count));
                 if (tradeNo)
                     *tradeNo = trelmo::NextTradeNumber(dir);
-                result = 0;
+                result = ReportedResult(dir, call);
             }
         }
     } catch (const std::exception&) {

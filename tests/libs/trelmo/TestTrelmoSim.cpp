@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "line break"},
                       BadUse{"reader", "reader needs an option"},
                       BadUse{"reader --hang -5", "negative"},
+                      BadUse{"reader --fail-after-write FindCard", "not a purse write: 'FindCard'"},
+                      BadUse{"place --taken", "no card was taken away"},
                       BadUse{"fly", "unknown command 'fly'"}));
 
 TEST_F(TrelmoSimTest, ReaderFaultsReachTheLibrary)
@@ -118,6 +120,31 @@ TEST_F(TrelmoSimTest, ReaderFaultsReachTheLibrary)
     EXPECT_FALSE(cleared.logPolls);
 }
 
+// A reader whose answer to a purse write is lost: the card holds the debit,
+// the write reports an error, once; the card may go with it.
+TEST_F(TrelmoSimTest, WriteWhoseAnswerIsLostIsMadeOnTheCard)
+{
+    ASSERT_EQ(Sim("place --serial 1 --customer 1 --card 1 --cardtext T --account 1000 --account-count 4").status, 0);
+    ASSERT_EQ(Sim("reader --fail-after-write WriteAccountInfo --card-taken").status, 0);
+    ASSERT_EQ(RWD_Open(), 0);
+    std::int32_t tac = 0;
+    std::int32_t trade = 0;
+    EXPECT_NE(WriteAccountInfo(300, "T", "", &tac, &trade, 0), 0);
+    std::uint32_t serial = 0;
+    EXPECT_EQ(FindCard(&serial), 0) << "taken away with the answer";
+
+    ASSERT_EQ(Sim("place --taken").status, 0);
+    const trelmo::SimCard card = *trelmo::LoadCard(dir());
+    EXPECT_EQ(card.account, 700);
+    EXPECT_EQ(card.accountCount, 5);
+    EXPECT_TRUE(trelmo::LoadFaults(dir()).failAfterWrite.empty());
+    EXPECT_EQ(WriteAccountInfo(300, "T", "", &tac, &trade, 0), 0) << "the fault is used once";
+
+    ASSERT_EQ(Sim("reader --fail-after-write WriteSubsidyInfo").status, 0);
+    EXPECT_EQ(WriteAccountInfo(100, "T", "", &tac, &trade, 0), 0) << "only the write named fails";
+    EXPECT_EQ(trelmo::LoadFaults(dir()).failAfterWrite, "WriteSubsidyInfo");
+}
+
 TEST_F(TrelmoSimTest, LogPrintsAndClearsTheCalls)
 {
     RWD_Open();
@@ -136,7 +163,8 @@ TEST_F(TrelmoSimTest, HelpDocumentsEveryOption)
                                "--kind N", "--seq N", "--amount CENTS", "--cardtext TEXT", "--account CENTS",
                                "--account-count N", "--subsidy CENTS", "--subsidy-count N", "remove", "show",
                                "--absent", "--present", "--read-error TEXT", "--no-read-error", "--hang MS",
-                               "--no-hang", "log [--clear]", "TRELMO_SIM_DIR"})
+                               "--no-hang", "--fail-after-write CALL", "--card-taken", "place --taken",
+                               "log [--clear]", "TRELMO_SIM_DIR"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_EQ(Sim("").status, 2);
 }
