@@ -3,8 +3,9 @@
 #   scripts/fuzz.sh TARGET BUILD_FOLDER [SECONDS]
 # TARGET is a folder of tests/fuzz holding the target's source (Fuzz*.cpp),
 # the file "sources" naming what else it compiles and links, one a line (a
-# source file of the tree, a compiler flag such as -I src/libs/sorvane or
-# -lexpat, or "pkg-config NAME"), and its seed corpus, corpus/.
+# source file of the tree, a compiler flag such as -I src/libs/sorvane (a
+# folder of the tree unless it starts with /) or -lexpat, or "pkg-config
+# NAME..."), and its seed corpus, corpus/.
 # The test command runs each target briefly; for a longer run by hand, e.g.
 #   scripts/fuzz.sh journal build/fuzz 600
 # A run fails on a crash, a sanitizer's report, a leak, an input that takes
@@ -31,7 +32,7 @@ if [[ ! -x $binary || -n $(find "$here/src" "$folder" -newer "$binary" -type f -
     ((${#words[@]})) || continue
     case ${words[0]} in
       pkg-config) read -r -a flags <<<"$(pkg-config --cflags --libs "${words[@]:1}")"; inputs+=("${flags[@]}") ;;
-      -I) inputs+=(-I "$here/${words[1]}") ;;
+      -I) [[ ${words[1]} == /* ]] && inputs+=(-I "${words[1]}") || inputs+=(-I "$here/${words[1]}") ;;
       -*) inputs+=("${words[@]}") ;;
       *) inputs+=("$here/${words[0]}") ;;
     esac
