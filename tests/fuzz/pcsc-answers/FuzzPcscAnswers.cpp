@@ -4,7 +4,8 @@
 // with a card profile that reads a MIFARE Classic record. Built and run by
 // scripts/fuzz.sh.
 //
-// An input is a sequence of answers: a presence byte for each state asked,
+// An input is a sequence of answers: the readers' list as a length byte and
+// the names (each ended by a NUL, the list by another), a presence byte for each state asked,
 // for the ATR a length byte and its bytes, for each APDU a length byte (255:
 // the exchange fails) and its bytes.
 #include "trelmo.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unistd.h>
 
 // Of this library only, beside the maker's interface (scan --check).
@@ -53,8 +55,6 @@ std::mutex g_mutex;
 std::condition_variable g_cancelled;
 bool g_cancel = false;
 
-constexpr char kReaders[] = "Fuzz Reader 00 00\0";
-
 std::filesystem::path g_folder;
 
 } // namespace
@@ -75,11 +75,23 @@ LONG SCardEstablishContext(DWORD, LPCVOID, LPCVOID, LPSCARDCONTEXT context)
 LONG SCardReleaseContext(SCARDCONTEXT) { return SCARD_S_SUCCESS; }
 LONG SCardIsValidContext(SCARDCONTEXT) { return SCARD_S_SUCCESS; }
 
+// The list is asked twice, for its size and then for the names.
 LONG SCardListReaders(SCARDCONTEXT, LPCSTR, LPSTR readers, LPDWORD size)
 {
-    if (readers)
-        std::memcpy(readers, kReaders, sizeof kReaders);
-    *size = sizeof kReaders;
+    static std::string list;
+    if (!readers) {
+        std::uint8_t length = 0;
+        if (!Take(length))
+            return SCARD_E_NO_SERVICE;
+        list.resize(length);
+        list.resize(TakeBytes(reinterpret_cast<std::uint8_t*>(list.data()), length));
+        *size = static_cast<DWORD>(list.size());
+        return SCARD_S_SUCCESS;
+    }
+    if (*size < list.size())
+        return SCARD_E_INSUFFICIENT_BUFFER;
+    std::memcpy(readers, list.data(), list.size());
+    *size = static_cast<DWORD>(list.size());
     return SCARD_S_SUCCESS;
 }
 
