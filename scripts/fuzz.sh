@@ -22,9 +22,9 @@ folder=$here/tests/fuzz/$target
 mkdir -p "$out/corpus"
 binary=$out/fuzz-$target
 
-# Built again only when a file of the tree it may compile changed: the test
-# command runs it after every build.
-if [[ ! -x $binary || -n $(find "$here/src" "$folder" -newer "$binary" -type f -print -quit) ]]; then
+# Built again only when a file of the tree it may compile, or this script,
+# changed: the test command runs it after every build.
+if [[ ! -x $binary || -n $(find "$here/src" "$folder" "$here/scripts/fuzz.sh" -newer "$binary" -type f -print -quit) ]]; then
   inputs=()
   while read -r line; do
     line=${line%%#*}

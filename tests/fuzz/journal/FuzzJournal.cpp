@@ -8,8 +8,6 @@
 // here, so that the fuzzer reaches what lies beyond the checksum test.
 #include "deduction/DeductionJournal.h"
 
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 using namespace kavindo;
@@ -25,6 +24,20 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path g_folder;
+
+// The journal's checksum, CRC-32 (IEEE), in its eight hexadecimal digits.
+std::string Crc32Hex(std::string_view bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1u ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", ~crc);
+    return hex;
+}
 
 std::string WithChecksums(const std::string& bytes)
 {
@@ -38,10 +51,7 @@ std::string WithChecksums(const std::string& bytes)
         std::string line = bytes.substr(start, end - start);
         if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\t#") == 0) {
             line.pop_back();
-            char crc[9];
-            std::snprintf(crc, sizeof crc, "%08lx",
-                          crc32(0, reinterpret_cast<const Bytef*>(line.data()), static_cast<uInt>(line.size())));
-            line += crc;
+            line += Crc32Hex(line);
         }
         out += line;
         if (ended)
