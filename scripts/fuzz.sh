@@ -15,11 +15,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 target=$1
-out=$2/$target
 seconds=${3:-20}
 folder=$here/tests/fuzz/$target
 [[ -f $folder/sources ]] || { echo "no fuzz target $target (tests/fuzz/$target/sources)" >&2; exit 2; }
-mkdir -p "$out/corpus"
+mkdir -p "$2/$target/corpus"
+out=$(cd "$2/$target" && pwd)
 binary=$out/fuzz-$target
 
 # Built again only when a file of the tree it may compile, or this script,
