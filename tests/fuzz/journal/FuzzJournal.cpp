@@ -61,6 +61,18 @@ std::string WithChecksums(const std::string& bytes)
     return out;
 }
 
+// A run that ended on a crash or a time-out left its folder: one whose
+// process is gone is removed at the next start.
+void RemoveLeftFolders(const std::filesystem::path& base, const std::string& prefix)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && !std::filesystem::exists("/proc/" + name.substr(prefix.size())))
+            std::filesystem::remove_all(entry.path(), error);
+    }
+}
+
 void Write(const fs::path& file, const std::string& bytes)
 {
     std::ofstream(file, std::ios::binary) << bytes;
@@ -72,6 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // On a memory file system: every entry and rewrite is synced.
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    RemoveLeftFolders(base, "kavindo-fuzz-journal-");
     g_folder = base / ("kavindo-fuzz-journal-" + std::to_string(::getpid()));
     fs::create_directories(g_folder);
     setenv("KAVINDO_DATA_DIR", g_folder.c_str(), 1);

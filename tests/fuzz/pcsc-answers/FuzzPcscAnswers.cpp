@@ -57,6 +57,18 @@ bool g_cancel = false;
 
 std::filesystem::path g_folder;
 
+// A run that ended on a crash or a time-out left its folder: one whose
+// process is gone is removed at the next start.
+void RemoveLeftFolders(const std::filesystem::path& base, const std::string& prefix)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && !std::filesystem::exists("/proc/" + name.substr(prefix.size())))
+            std::filesystem::remove_all(entry.path(), error);
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -156,6 +168,7 @@ const char* pcsc_stringify_error(const LONG) { return "fuzz"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    RemoveLeftFolders(std::filesystem::temp_directory_path(), "kavindo-fuzz-pcsc-");
     g_folder = std::filesystem::temp_directory_path() / ("kavindo-fuzz-pcsc-" + std::to_string(::getpid()));
     std::filesystem::create_directories(g_folder);
     std::ofstream(g_folder / "Cards.ini") << "[Card]\nLayout = Classic\n[Fields]\n"
