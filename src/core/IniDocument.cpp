@@ -121,9 +121,17 @@ IniDocument IniDocument::Load(std::filesystem::path path)
     document.m_errorNumber = read ? 0 : errno;
     if (fd >= 0)
         ::close(fd);
-    if (!read)
+    if (!read) {
         document.m_state = IniFileState::Unreadable;
-    else if (text.size() > kMaxFileBytes)
+        return document;
+    }
+    return FromText(std::move(document.m_path), text);
+}
+
+IniDocument IniDocument::FromText(std::filesystem::path path, const std::string& text)
+{
+    IniDocument document(std::move(path));
+    if (text.size() > kMaxFileBytes)
         document.m_state = IniFileState::TooLarge;
     else if (!LooksLikeText(text))
         document.m_state = IniFileState::NotText;

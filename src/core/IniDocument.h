@@ -43,6 +43,8 @@ public:
     explicit IniDocument(std::filesystem::path path);
 
     static IniDocument Load(std::filesystem::path path);
+    // The document the bytes of a file at path make, as Load judges them.
+    static IniDocument FromText(std::filesystem::path path, const std::string& text);
 
     const std::filesystem::path& path() const { return m_path; }
     IniFileState state() const { return m_state; }

@@ -1,6 +1,6 @@
 #include "core/SiteKeys.h"
 
-#include "core/IniFile.h"
+#include "core/IniDocument.h"
 #include "core/SettingsFile.h"
 
 #include <cctype>
@@ -38,7 +38,11 @@ std::optional<ScrambleTable> ParseScrambleTable(std::string_view hexDigits)
 
 SiteKeys ReadSiteKeys()
 {
-    const IniFile keyFile(SystemFilePath(kSiteKeysFileName));
+    return SiteKeysFrom(IniDocument::Load(SystemFilePath(kSiteKeysFileName)));
+}
+
+SiteKeys SiteKeysFrom(const IniDocument& keyFile)
+{
     SiteKeys keys;
     keys.scrambleTable = kDefaultScrambleTable;
     keys.defaultRegCode = keyFile.read("Keys", "RegCode");

@@ -8,6 +8,8 @@
 
 namespace kavindo {
 
+class IniDocument;
+
 using ScrambleTable = std::array<std::uint8_t, 6>;
 
 // The site's keys live outside the settings file, in "Kavindo.key" beside it
@@ -36,5 +38,8 @@ std::optional<ScrambleTable> ParseScrambleTable(std::string_view hexDigits);
 
 // Reads the key file anew at every call.
 SiteKeys ReadSiteKeys();
+
+// The keys a key file holds.
+SiteKeys SiteKeysFrom(const IniDocument& keyFile);
 
 } // namespace kavindo

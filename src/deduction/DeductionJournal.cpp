@@ -176,11 +176,24 @@ struct Parsed {
     bool cutOff = false;
 };
 
+// Ids are given one at a time from 1: a field that is not such a number, or
+// one so large that the ids after it could not be counted, is damage.
+constexpr std::size_t kLongestId = 18;
+
+std::optional<std::int64_t> ReadId(std::string_view text)
+{
+    if (text.empty() || text.size() > kLongestId || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::int64_t id = 0;
+    for (const char digit : text)
+        id = id * 10 + (digit - '0');
+    return id;
+}
+
 // Applies one checked entry to the records it speaks of.
-void Apply(Parsed& parsed, const std::vector<std::string>& parts, std::string_view line)
+void Apply(Parsed& parsed, const std::vector<std::string>& parts, std::int64_t id, std::string_view line)
 {
     const std::string& kind = parts[0];
-    const std::int64_t id = std::strtoll(parts[1].c_str(), nullptr, 10);
     std::map<std::string, std::string> fields;
     for (std::size_t i = 3; i + 1 < parts.size(); ++i) {
         const std::size_t equals = parts[i].find('=');
@@ -232,12 +245,13 @@ Parsed Parse(const std::string& bytes)
         start = end + 1;
         const std::size_t lastTab = line.rfind('\t');
         const std::vector<std::string> parts = Split(line, '\t');
-        if (lastTab == std::string_view::npos || parts.size() < 4 ||
+        const std::optional<std::int64_t> id = parts.size() < 4 ? std::nullopt : ReadId(parts[1]);
+        if (lastTab == std::string_view::npos || !id ||
             line.substr(lastTab + 1) != Hex8(Crc32(line.substr(0, lastTab + 1)))) {
             ++parsed.damagedLines;
             continue;
         }
-        Apply(parsed, parts, line);
+        Apply(parsed, parts, *id, line);
     }
     return parsed;
 }

@@ -71,11 +71,11 @@ void Substitute(std::string& text, std::string_view placeholder, const std::stri
 
 // A reader library that cannot reach purses at all (the PC/SC one) says so in
 // the record it read; the operator then sees why instead of a bare failure.
-std::string PurseReadFailedText(const RWD_CUSTINFO& record)
+std::string PurseReadFailedText(const CustInfoRecord& record)
 {
     std::string text(kMsgReadFailed);
-    if (record.ErrorText && *record.ErrorText)
-        text.append("：").append(record.ErrorText);
+    if (const std::string why = record.text(&RWD_CUSTINFO::ErrorText); !why.empty())
+        text.append("：").append(why);
     return text;
 }
 
@@ -159,7 +159,7 @@ int PurseDeduction::readCard()
     std::int32_t reserved = 0;
     if (ReadEPinfo(RWD_PURSE_ACCOUNT, &AccountBalance, &AccountCount, &reserved, 1) != 0 ||
         ReadEPinfo(RWD_PURSE_SUBSIDY, &SubsidyBalance, &SubsidyCount, &reserved, 1) != 0) {
-        m_view.showMessage(PurseReadFailedText(record.info()), MessageIcon::Warning);
+        m_view.showMessage(PurseReadFailedText(record), MessageIcon::Warning);
         return 0;
     }
     m_settledCharge = settleUnknownOutcomes();
@@ -172,11 +172,11 @@ int PurseDeduction::readCard()
     CustomerNoText = std::to_string(info.CustomerID);
     CardNoText = std::to_string(info.CardNo);
     CardSeqText = std::to_string(info.CardSeq);
-    HolderNameText = info.Name;
-    HolderNumberText = info.OutID;
+    HolderNameText = record.text(&RWD_CUSTINFO::Name);
+    HolderNumberText = record.text(&RWD_CUSTINFO::OutID);
     TotalFare = info.Amount;
     TotalText = CentsToYuanText(TotalFare);
-    CardText = info.CardText;
+    CardText = record.text(&RWD_CUSTINFO::CardText);
     BalanceText = CentsToYuanText(std::int64_t{AccountBalance} + SubsidyBalance);
     CountsText = std::to_string(SubsidyCount) + ',' + std::to_string(AccountCount);
     m_view.showValues();

@@ -223,7 +223,7 @@ bool ReaderLoop::readCard()
             return false;
         if (m_params.Speaker)
             m_params.Speaker->beep(kUnreadableBeepHz, kUnreadableBeepMs);
-        notice(m_record.info().ErrorText);
+        notice(m_record.text(&RWD_CUSTINFO::ErrorText));
         m_lastSerial = 0;
         return false;
     }
@@ -241,10 +241,10 @@ void ReaderLoop::fillHolder(std::uint32_t serial)
 {
     const RWD_CUSTINFO& info = m_record.info();
     m_holder.State = info.CardStatus == RWD_CARD_STATUS_NORMAL ? HolderStatus::Normal : HolderStatus::Lost;
-    m_holder.Name = info.Name;
-    m_holder.OutID = info.OutID;
-    m_holder.IDCardNo = info.IDCardNo;
-    m_holder.Barcode = info.Barcode;
+    m_holder.Name = m_record.text(&RWD_CUSTINFO::Name);
+    m_holder.OutID = m_record.text(&RWD_CUSTINFO::OutID);
+    m_holder.IDCardNo = m_record.text(&RWD_CUSTINFO::IDCardNo);
+    m_holder.Barcode = m_record.text(&RWD_CUSTINFO::Barcode);
     m_holder.MedicalType = info.MedicalType;
     m_holder.CustomerID = std::to_string(info.CustomerID);
     m_holder.CardNo = std::to_string(info.CardNo);

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 using namespace kavindo;
 using namespace kavindo::test;
 
@@ -135,6 +137,21 @@ std::size_t LineStart(const std::string& bytes, int line)
     return at;
 }
 
+// An entry with the checksum the journal checks: the CRC-32 (IEEE) of the
+// line up to and including its last tab.
+std::string Checked(const std::string& line)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : line) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1u ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", ~crc);
+    return line + hex + '\n';
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Journal, DamagedJournalTest,
     ::testing::Values(
@@ -143,7 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A flipped byte in the first write's "stored": it is sent again, and the database finds its row.
         Damage{"FlippedByteInAStoredMark", [](std::string& b) { b[LineStart(b, 2) + 3] ^= 0x20; }, {1, 2, 3}},
         // A flipped byte in the last line: the rest is whole.
-        Damage{"FlippedByteInTheLastEntry", [](std::string& b) { b[b.size() - 20] ^= 0x01; }, {2}}),
+        Damage{"FlippedByteInTheLastEntry", [](std::string& b) { b[b.size() - 20] ^= 0x01; }, {2}},
+        // A whole entry whose id is beyond any that can be given: the ids after it could not be counted.
+        Damage{"IdBeyondCounting",
+               [](std::string& b) { b += Checked("stored\t99999999999999999999\t2026-03-04T10:20:31\t"); }, {2, 3}},
+        Damage{"IdNotANumber", [](std::string& b) { b += Checked("stored\t2x\t2026-03-04T10:20:31\t"); }, {2, 3}}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -241,6 +241,12 @@ CardProfile LoadCardProfile(const fs::path& folder)
             profile.error = "卡片档案 " + file.string() + " 无法读取";
         return profile;
     }
+    return ReadCardProfile(in, file);
+}
+
+CardProfile ReadCardProfile(std::istream& in, const fs::path& file)
+{
+    CardProfile profile;
     profile.file = file;
     if (std::string problem = ReadProfile(in, profile); !problem.empty()) {
         profile.error = "卡片档案 " + file.string() + " " + problem;

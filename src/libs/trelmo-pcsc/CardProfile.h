@@ -51,6 +51,8 @@ struct CardProfile {
 // reader; its cards then fail to read with that error. Keys are refused from
 // a file that users outside its owner and group may read or change.
 CardProfile LoadCardProfile(const std::filesystem::path& folder);
+// The profile the text of file says.
+CardProfile ReadCardProfile(std::istream& in, const std::filesystem::path& file);
 
 // $KAVINDO_SYSTEM_DIR when set, else /etc/kavindo: where the program's settings are.
 std::filesystem::path SettingsFolder();

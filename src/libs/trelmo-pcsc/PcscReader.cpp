@@ -1,6 +1,7 @@
 #include "PcscReader.h"
 #include "TextCase.h"
 
+#include <algorithm>
 
 namespace trelmo {
 
@@ -43,9 +44,12 @@ std::vector<std::string> PcscReader::ListReaders(SCARDCONTEXT context, LONG& res
     result = SCardListReaders(context, nullptr, names.data(), &size);
     if (result != SCARD_S_SUCCESS)
         return {};
+    // Each name ends with a NUL, the list with another; a list cut short ends
+    // with its last byte.
+    names.resize(std::min<std::size_t>(size, names.size()));
     std::vector<std::string> readers;
     for (std::size_t start = 0; start < names.size() && names[start] != '\0';) {
-        const std::size_t end = names.find('\0', start);
+        const std::size_t end = std::min(names.find('\0', start), names.size());
         readers.push_back(names.substr(start, end - start));
         start = end + 1;
     }

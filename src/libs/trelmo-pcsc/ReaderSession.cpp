@@ -1,14 +1,8 @@
 #include "ReaderSession.h"
 
-#include "FieldDecoding.h"
+#include "CardRecord.h"
 #include "HexBytes.h"
-#include "SectorGeometry.h"
 #include "StorageCard.h"
-#include "common/Utf8.h"
-
-#include <cstring>
-#include <map>
-#include <set>
 
 namespace trelmo {
 
@@ -16,46 +10,13 @@ namespace {
 
 constexpr std::int32_t kCardKind = 1;
 constexpr int kIdentifyAttempts = 3;
-constexpr std::int32_t kOtherStatus = 0;
-constexpr std::int32_t kNoMedicalType = -1;
 constexpr const char* kNotOpen = "读卡器未打开";
 constexpr const char* kNoCard = "读卡失败：读卡器上没有卡";
 // Left in ErrorText of a record read: the deduction's purse calls will fail,
 // and this is the reason it shows for them.
 constexpr const char* kPursesNotOffered = "PC/SC 读卡器不支持钱包操作";
 
-void CopyText(char* field, std::size_t capacity, std::string_view text)
-{
-    if (!field || capacity == 0)
-        return;
-    const std::string_view fitting = kavindo::CutToBytes(text, capacity - 1);
-    std::memcpy(field, fitting.data(), fitting.size());
-    field[fitting.size()] = '\0';
-}
-
-// The card's blocks holding the field's bytes.
-std::pair<int, int> BlockRange(const FieldPlace& place)
-{
-    const int first = FirstBlock(place.sector) + place.block;
-    return {first, first + (place.offset + place.length - 1) / kBlockSize};
-}
-
-std::vector<std::uint8_t> FieldBytes(const std::map<int, std::vector<std::uint8_t>>& blocks, const FieldPlace& place)
-{
-    const auto [first, last] = BlockRange(place);
-    std::vector<std::uint8_t> joined;
-    for (int block = first; block <= last; ++block)
-        joined.insert(joined.end(), blocks.at(block).begin(), blocks.at(block).end());
-    const auto start = joined.begin() + place.offset;
-    return {start, start + place.length};
-}
-
 } // namespace
-
-struct ReaderSession::Holder {
-    std::map<Field, std::int32_t> numbers;
-    std::map<Field, std::string> texts;
-};
 
 std::uint32_t SerialOfUid(const std::vector<std::uint8_t>& uid)
 {
@@ -152,43 +113,20 @@ std::string ReaderSession::readClassic(RWD_CUSTINFO& info)
 {
     if (!StorageCard::IsClassic(m_reader.atr()))
         return "读卡失败：不是 MIFARE Classic 卡，卡片档案只认此类卡";
-    Holder holder;
-    if (std::string error = readFields(holder); !error.empty())
+    CardBlocks blocks;
+    if (std::string error = readBlocks(blocks); !error.empty())
         return error;
-    const auto number = [&](Field field, std::int32_t absent) {
-        const auto found = holder.numbers.find(field);
-        return found == holder.numbers.end() ? absent : found->second;
-    };
-    info.CustomerID = number(Field::CustomerID, 0);
-    info.CardNo = number(Field::CardNo, 0);
-    const std::int32_t status = number(Field::CardStatus, m_profile.normalStatus);
-    info.CardStatus = status == m_profile.normalStatus ? RWD_CARD_STATUS_NORMAL
-                      : status == RWD_CARD_STATUS_NORMAL ? kOtherStatus
-                                                         : status;
-    info.MedicalType = number(Field::MedicalType, kNoMedicalType);
-    info.IdentFlag = number(Field::IdentFlag, 0);
-    CopyText(info.Name, RWD_NAME_SIZE, holder.texts[Field::Name]);
-    CopyText(info.OutID, RWD_OUTID_SIZE, holder.texts[Field::OutID]);
-    CopyText(info.IDCardNo, RWD_IDCARDNO_SIZE, holder.texts[Field::IDCardNo]);
-    CopyText(info.Barcode, RWD_BARCODE_SIZE, holder.texts[Field::Barcode]);
-    return {};
+    return FillRecord(m_profile, blocks, info);
 }
 
 // Each sector is authenticated once and only the blocks the fields lie in are
 // read; the UID is asked again at the end, so that a card exchanged during the
 // read never lends its record to the card found.
-std::string ReaderSession::readFields(Holder& holder)
+std::string ReaderSession::readBlocks(CardBlocks& blocks)
 {
-    std::map<int, std::set<int>> blocksOfSector;
-    for (const auto& [field, place] : m_profile.fields) {
-        const auto [first, last] = BlockRange(place);
-        for (int block = first; block <= last; ++block)
-            blocksOfSector[place.sector].insert(block);
-    }
     StorageCard card(m_reader);
     std::string error;
-    std::map<int, std::vector<std::uint8_t>> blocks;
-    for (const auto& [sector, numbers] : blocksOfSector) {
+    for (const auto& [sector, numbers] : FieldBlocks(m_profile)) {
         if (!card.authenticate(sector, m_profile.keys.at(sector), error))
             return error;
         for (const int block : numbers) {
@@ -201,20 +139,6 @@ std::string ReaderSession::readFields(Holder& holder)
         return error;
     if (uid != m_card->uid)
         return kCardRemoved;
-    for (const auto& [field, place] : m_profile.fields) {
-        const std::vector<std::uint8_t> bytes = FieldBytes(blocks, place);
-        bool decoded = false;
-        if (IsTextField(field)) {
-            std::optional<std::string> text = DecodeText(bytes, place.encoding);
-            if ((decoded = text.has_value()))
-                holder.texts[field] = std::move(*text);
-        } else if (const std::optional<std::int32_t> value = DecodeNumber(bytes, place.encoding)) {
-            holder.numbers[field] = *value;
-            decoded = true;
-        }
-        if (!decoded)
-            return std::string("读卡失败：卡上的 ") + FieldName(field) + " 与卡片档案所说的编码不符";
-    }
     return {};
 }
 

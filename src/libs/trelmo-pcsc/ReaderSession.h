@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardProfile.h"
+#include "CardRecord.h"
 #include "PcscReader.h"
 #include "trelmo.h"
 
@@ -39,11 +40,9 @@ private:
         std::uint32_t serial = 0;
         std::vector<std::uint8_t> uid;
     };
-    struct Holder;
-
     void identify();
     std::string readClassic(RWD_CUSTINFO& info);
-    std::string readFields(Holder& holder);
+    std::string readBlocks(CardBlocks& blocks);
 
     CardProfile m_profile;
     PcscReader m_reader;

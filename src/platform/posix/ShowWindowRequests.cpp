@@ -1,6 +1,7 @@
 #include "platform/posix/ShowWindowRequests.h"
 
 #include "platform/posix/SessionFilePath.h"
+#include "platform/posix/SocketRequest.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -24,7 +25,6 @@ namespace {
 constexpr int kBacklog = 4;
 // A caller that neither sends its line nor ends is dropped after this long.
 constexpr int kCallerWaitMs = 5000;
-constexpr std::size_t kLongestRequest = 64;
 
 bool Address(const std::string& path, sockaddr_un& address)
 {
@@ -174,13 +174,13 @@ void ShowWindowRequests::hear(int caller)
         ::close(call->fd);
     };
     connect(call->notifier, &QSocketNotifier::activated, this, [call, finish] {
-        char buffer[kLongestRequest];
+        char buffer[kLongestSocketRequest];
         const ssize_t n = ::recv(call->fd, buffer, sizeof buffer, 0);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             return;
         if (n > 0)
             call->request.append(buffer, static_cast<std::size_t>(n));
-        if (n <= 0 || call->request.find('\n') != std::string::npos || call->request.size() >= kLongestRequest)
+        if (n <= 0 || SocketRequestComplete(call->request))
             finish(n >= 0);
     });
     call->timer->setSingleShot(true);
@@ -190,14 +190,17 @@ void ShowWindowRequests::hear(int caller)
 
 void ShowWindowRequests::answer(int caller, const std::string& request)
 {
-    const std::string line = request.substr(0, request.find('\n'));
-    if (line == "status") {
+    switch (ReadSocketRequest(request)) {
+    case SocketRequest::Status:
         if (m_statusAnswer)
             (void)WriteAllTo(caller, m_statusAnswer());
         return;
-    }
-    if (line.empty() || line == "show")
+    case SocketRequest::Show:
         emit requested();
+        return;
+    case SocketRequest::Unknown:
+        return;
+    }
 }
 
 bool ShowWindowRequests::send(const std::string& name)

@@ -1,6 +1,6 @@
 // libFuzzer target for the response parser: any bytes, in pieces of any size,
 // must end in one of the parser's outcomes without a crash, leak or undefined
-// behaviour. Built and run by scripts/fuzz-response-parser.sh.
+// behaviour. Built and run by scripts/fuzz.sh.
 #include "sorvane/SoapRecords.h"
 #include "sorvane/SoapResponseParser.h"
 
