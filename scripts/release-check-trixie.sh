@@ -171,9 +171,12 @@ install_packages() {
     "/debs/kavindo_${version}_$arch.deb" "/debs/kavindo-simulator_${version}_$arch.deb" xvfb xauth >/dev/null
   in_root install dpkg-query -W kavindo kavindo-simulator
 }
+# What it says of the settings file, the libraries and the desktop; the value
+# of every key it reads only when it fails.
 check_settings() {
   in_root install scan --version
-  in_root install scan --check
+  in_root install scan --check >"$work/check.txt" 2>&1 || { cat "$work/check.txt" >&2; exit 1; }
+  grep -v -E '^[A-Za-z]+\.[A-Za-z0-9]+ =( |$)' "$work/check.txt"
 }
 # The program as an operator runs it on a private X server, until its state
 # says all is well (or 120 s pass); its log is shown if it does not get there.
