@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what Kavindo needs on Debian 12. Safe to run again: it only calls
+# Installs what Kavindo needs on Debian 12 or 13. Safe to run again: it only calls
 # apt-get when a package is missing.
 #   install-deps.sh [build|test|all]
 # "build" is what compiling everything needs, "test" what only running the tests
@@ -57,7 +57,7 @@ test_packages=(
   # bindings. The kernel virtual keyboard looks characters up through xkbcommon
   xdg-desktop-portal python3-dbus python3-gi
   # Sorvane's tests: a SOAP service that is not ours, clang's libFuzzer
-  python3-spyne clang libclang-rt-14-dev
+  python3-spyne clang libclang-rt-dev
   # identity database over ODBC: Qt's ODBC driver, FreeTDS for SQL Server, and the two
   # engines the tests and the demo run against (SQLite embedded, a throwaway PostgreSQL)
   unixodbc libqt6sql6-odbc tdsodbc odbc-postgresql libsqliteodbc postgresql

@@ -15,6 +15,8 @@ namespace kavindo {
 // The one-line strip in the bottom-right corner that shows a notice for 3
 // seconds. The main window owns one and reuses it for every notice.
 class MessageTip : public QDialog, public NoticeDisplay {
+    Q_OBJECT
+
 public:
     explicit MessageTip(QWidget* parent = nullptr);
     // With a timer of the caller's, so that tests can drive the 3 seconds.

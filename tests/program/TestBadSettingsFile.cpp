@@ -138,6 +138,7 @@ TEST_P(BadSettingsFile, StartReportsItAndExitNeverWritesAnUnusableFile)
     MainWindow window(NativeDesktop());
     ASSERT_TRUE(window.initialise());
     const auto* tip = window.findChild<MessageTip*>();
+    ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(tip->tipText().contains(QString::fromStdString(GetParam().startNotice))) << tip->tipText().toStdString();
     const std::string log = ReadFile(m_work / "Log" / std::string(kLogFileName));
     EXPECT_NE(log.find("|14|设置文件“" + settingsPath().string() + "”"), std::string::npos) << log;
@@ -174,8 +175,9 @@ TEST(DataFolder, ThatCannotBeMadeIsReportedAtStartUp)
     ModalWatcher answerer(events);
     MainWindow window(NativeDesktop());
     ASSERT_TRUE(window.initialise());
-    EXPECT_TRUE(window.findChild<MessageTip*>()->tipText().startsWith(QStringLiteral("无法创建数据文件夹")))
-        << window.findChild<MessageTip*>()->tipText().toStdString();
+    const auto* tip = window.findChild<MessageTip*>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->tipText().startsWith(QStringLiteral("无法创建数据文件夹"))) << tip->tipText().toStdString();
     window.shutdown();
 }
 
