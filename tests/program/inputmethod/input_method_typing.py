@@ -195,7 +195,7 @@ class InputMethodTyping(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="im-card-", dir=self.home)
         self.runtime = os.path.join(self.work, "runtime")
         os.mkdir(self.runtime, 0o700)
-        self.env = dict(os.environ, KAVINDO_SYSTEM_DIR=self.work, TRELMO_SIM_DIR=self.work,
+        self.env = dict(os.environ, KAVINDO_SYSTEM_DIR=self.work, KAVINDO_DATA_DIR=self.work, TRELMO_SIM_DIR=self.work,
                         XDG_RUNTIME_DIR=self.runtime)
         self.received = os.path.join(self.work, "received.txt")
         self.receiver = subprocess.Popen(["/usr/bin/python3", RECEIVER, TOOLKIT, self.received],
@@ -208,7 +208,7 @@ class InputMethodTyping(unittest.TestCase):
         if self.scan and self.scan.poll() is None:
             self.scan.kill()
             self.scan.wait()
-        key("Caps_Lock") if self.caps_lock_on() else None
+        self.set_caps_lock(False)
         self.receiver.terminate()
         self.receiver.wait()
 
@@ -231,6 +231,11 @@ class InputMethodTyping(unittest.TestCase):
     @staticmethod
     def caps_lock_on():
         return "Caps Lock:   on" in subprocess.run(["xset", "q"], capture_output=True, text=True).stdout
+
+    def set_caps_lock(self, on):
+        if self.caps_lock_on() != on:
+            key("Caps_Lock")
+            eventually(lambda: self.caps_lock_on() == on, f"Caps Lock {on}")
 
     def start_scan(self, id_type):
         with open(os.path.join(self.work, "DozeVO.Ini"), "w") as f:
@@ -275,16 +280,16 @@ class InputMethodTyping(unittest.TestCase):
         mode = self.framework.composing if composing else self.framework.passing
         self.start_scan(id_type)
         self.set_mode(mode)
-        if caps_lock:
-            key("Caps_Lock")
-            eventually(self.caps_lock_on, "Caps Lock on")
         for serial, fields, expected in cards:
             with self.subTest(composing=composing, identifier=expected):
                 self.probe(composing)
                 before = read(self.received)
+                # Only while the card is typed: with Caps Lock on, libpinyin passes letters.
+                self.set_caps_lock(caps_lock)
                 self.place(serial, **fields)
                 eventually(lambda: read(self.received).startswith(before + expected + "\n"),
                            f"{expected!r} and Enter, has {read(self.received)[len(before):]!r}")
+                self.set_caps_lock(False)
                 eventually(lambda: self.framework.mode() == mode, f"the mode {mode} back, is {self.framework.mode()}")
                 self.trelmo("remove")
                 self.probe(composing)
@@ -308,6 +313,23 @@ class InputMethodTyping(unittest.TestCase):
 
     def test_caps_lock_on_with_pinyin_on(self):
         self.type_cards(True, 1, [("1A2B3C05", {"outid": "Ab-1z"}, "Ab-1z")], caps_lock=True)
+
+    @unittest.skipUnless(FRAMEWORK == "fcitx5", "IBus drops a composition when its engine is switched")
+    def test_an_open_composition_is_committed_first(self):
+        self.start_scan(1)
+        self.set_mode(self.framework.composing)
+        self.probe(True)
+        key("n", "i", "h")
+        self.place("1A2B3C08", outid="s2023-01")
+        eventually(lambda: read(self.received) == "你nihs2023-01\n", f"the composition and the identifier, has "
+                   f"{read(self.received)!r}")
+        eventually(lambda: self.framework.mode() == self.framework.composing, "Pinyin back")
+
+    def test_check_names_the_framework_and_its_mode(self):
+        self.start_scan(1)
+        self.set_mode(self.framework.composing)
+        check = subprocess.run([SCAN, "--check"], env=self.env, cwd=self.work, capture_output=True, text=True).stdout
+        self.assertIn(f"input method: {FRAMEWORK} (answers; composing now: {self.framework.composing})", check)
 
     def test_killed_mid_card_puts_the_mode_back_at_next_start(self):
         mode = self.framework.composing
@@ -342,6 +364,53 @@ class InputMethodTyping(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.runtime, "kavindo-input-method")))
         key("Return")
         self.probe(True)
+
+
+class UncontrolledInputMethod(unittest.TestCase):
+    """The session names a framework that does not answer: an identifier with
+    letters is refused with a notice in the log, digits alone are typed."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="im-refused-")
+        self.runtime = os.path.join(self.work, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        with open(os.path.join(self.work, "DozeVO.Ini"), "w") as f:
+            f.write("[AUTOINPUT]\nAutoStartInput=1\nIDType=1\nAutoAddEnter=1\nMinMain=TRUE\n")
+        self.env = dict(os.environ, KAVINDO_SYSTEM_DIR=self.work, KAVINDO_DATA_DIR=self.work, TRELMO_SIM_DIR=self.work,
+                        XDG_RUNTIME_DIR=self.runtime, GTK_IM_MODULE="fcitx", QT_IM_MODULE="fcitx")
+        self.received = os.path.join(self.work, "received.txt")
+        self.receiver = subprocess.Popen(["/usr/bin/python3", RECEIVER, "gtk3", self.received],
+                                         env=dict(os.environ, GTK_IM_MODULE="gtk-im-context-simple"))
+        eventually(lambda: os.path.exists(self.received), "the receiving window")
+        self.scan = subprocess.Popen([SCAN], env=self.env, cwd=self.work)
+        eventually(lambda: "RWD_Open" in self.trelmo("log"), "the reader opened")
+        window = eventually(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^text-receiver$"],
+                                                   capture_output=True, text=True).stdout.split(), "the window")[0]
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+
+    def tearDown(self):
+        self.scan.kill()
+        self.scan.wait()
+        self.receiver.terminate()
+        self.receiver.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def trelmo(self, *args):
+        return subprocess.run([TRELMO_SIM, *args], env=self.env, capture_output=True, text=True, check=True).stdout
+
+    def test_letters_refused_digits_typed(self):
+        log = os.path.join(self.work, "Log", "ZodoREZO.log")
+        self.trelmo("place", "--serial", "1A2B3C09", "--customer", "1001", "--card", "42", "--outid", "s2023-01")
+        eventually(lambda: "输入法 fcitx 可能会把字母组成汉字" in read(log), "the refusal in the log")
+        self.trelmo("remove")
+        self.trelmo("place", "--serial", "1A2B3C10", "--customer", "1001", "--card", "42", "--outid", "2023-01")
+        eventually(lambda: read(self.received) == "2023-01\n", f"the digits typed, has {read(self.received)!r}")
+
+
+if FRAMEWORK == "none":
+    del InputMethodTyping
+else:
+    del UncontrolledInputMethod
 
 
 if __name__ == "__main__":
