@@ -25,7 +25,7 @@ try:
     window = desk.eventually(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
                                                      "^text-receiver$"], capture_output=True, text=True)
                              .stdout.split(), "the window mapped")[0]
-    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+    desk.eventually(lambda: desk.activate(window), "the window active")
     desk.eventually(framework.focused, "the framework to serve the window")
     framework.set_mode(framework.composing)
     desk.eventually(lambda: framework.mode() == framework.composing, "Chinese mode")

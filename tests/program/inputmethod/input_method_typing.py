@@ -53,6 +53,21 @@ def read(path):
         return ""
 
 
+def active_window():
+    return subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip()
+
+
+def activate(window):
+    """Asks the window manager to activate the window: true once it is the
+    active one, false when it is not after a moment (to be asked again)."""
+    subprocess.run(["xdotool", "windowactivate", window], stderr=subprocess.DEVNULL)
+    try:
+        eventually(lambda: active_window() == window, "", deadline=2)
+        return True
+    except AssertionError:
+        return False
+
+
 def key(*names):
     subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
 
@@ -200,6 +215,7 @@ class InputMethodTyping(unittest.TestCase):
         self.received = os.path.join(self.work, "received.txt")
         self.receiver = subprocess.Popen(["/usr/bin/python3", RECEIVER, TOOLKIT, self.received],
                                          stderr=subprocess.DEVNULL)
+        self.addCleanup(self.stop_receiver)
         self.scan = None
         eventually(lambda: os.path.exists(self.received), "the receiving window")
         self.focus_receiver()
@@ -209,6 +225,8 @@ class InputMethodTyping(unittest.TestCase):
             self.scan.kill()
             self.scan.wait()
         self.set_caps_lock(False)
+
+    def stop_receiver(self):
         self.receiver.terminate()
         self.receiver.wait()
 
@@ -220,13 +238,22 @@ class InputMethodTyping(unittest.TestCase):
         def served():
             # Activated again while the framework has not seen it focused: Qt
             # makes its input context only a while after the window has the focus.
-            subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+            if not activate(window):
+                return False
             try:
-                eventually(self.framework.focused, "", deadline=2)
+                eventually(lambda: self.framework.focused() and active_window() == window, "", deadline=2)
                 return True
             except AssertionError:
+                # A focus the toolkit took before its input context was made
+                # is not told again: out and in once more.
+                subprocess.run(["xdotool", "windowminimize", window], stderr=subprocess.DEVNULL)
+                try:
+                    eventually(lambda: active_window() != window, "", deadline=2)
+                except AssertionError:
+                    pass
                 return False
-        eventually(served, "the framework to serve the window")
+        eventually(served, f"the framework to serve the window {window}, active {active_window()}: "
+                   f"{self.diagnosis()}")
 
     @staticmethod
     def caps_lock_on():
@@ -264,6 +291,7 @@ class InputMethodTyping(unittest.TestCase):
 
     def probe(self, composing):
         """n i space, as the keyboard types it: 你 where Pinyin composes, else the letters."""
+        self.focus_receiver()
         before = read(self.received)
         key("n", "i", "space")
         expected = before + ("你" if composing else "ni ")
@@ -386,7 +414,7 @@ class UncontrolledInputMethod(unittest.TestCase):
         eventually(lambda: "RWD_Open" in self.trelmo("log"), "the reader opened")
         window = eventually(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^text-receiver$"],
                                                    capture_output=True, text=True).stdout.split(), "the window")[0]
-        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+        eventually(lambda: activate(window), "the window active")
 
     def tearDown(self):
         self.scan.kill()
