@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 struct Variables {
@@ -15,6 +18,12 @@ struct Variables {
     const char* qtModule;
     const char* framework;
 };
+
+void PrintTo(const Variables& v, std::ostream* out)
+{
+    const auto text = [](const char* value) { return value ? std::string(value) : std::string("(unset)"); };
+    *out << text(v.xmodifiers) << ' ' << text(v.gtkModule) << ' ' << text(v.qtModule);
+}
 
 class FrameworkNamed : public ::testing::TestWithParam<Variables> {};
 
