@@ -96,6 +96,8 @@ make_pristine_root() {
     apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends debootstrap
   fi
   local mirror root=$work/pristine
+  # debootstrap mounts /proc and /sys in the root it makes.
+  roots+=("$root")
   mirror=$(debian_mirror)
   [[ -n $mirror ]] || { echo "release-check: no Debian mirror in this machine's apt sources" >&2; exit 1; }
   echo "debootstrap from $mirror"
