@@ -48,6 +48,7 @@ public:
     void showMessage(std::string_view, kavindo::MessageIcon) override {}
     void showValues() override {}
     void showAmount() override {}
+    void deductionFinished() override {}
 };
 
 std::uintmax_t FileSize(const std::filesystem::path& path)
