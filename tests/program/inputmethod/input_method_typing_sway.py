@@ -45,14 +45,15 @@ KEYS = {"n": 49, "i": 23, "space": 57}
 
 
 def eventually(predicate, what, deadline=DEADLINE):
-    """The predicate's first true value, looked at again and again until the deadline."""
+    """The predicate's first true value, looked at again and again until the
+    deadline; what is waited for may be a function, to tell the state at the end."""
     end = time.monotonic() + deadline
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > end:
-            raise AssertionError("timed out waiting for " + what)
+            raise AssertionError("timed out waiting for " + (what() if callable(what) else what))
         time.sleep(0.02)
 
 
@@ -191,14 +192,15 @@ class InputMethodTypingOnSway(unittest.TestCase):
             if focused_window() != "text-receiver":
                 subprocess.run(["swaymsg", "-q", '[title="^text-receiver$"] focus'])
             return focused_window() == "text-receiver" and re.search(FOCUSED, self.fcitx5.debug_info())
-        eventually(served, f"fcitx5 to serve the window, focused {focused_window()}: {self.fcitx5.debug_info()}")
+        eventually(served, lambda: f"fcitx5 to serve the window, focused {focused_window()}: "
+                   f"{self.fcitx5.debug_info()}")
 
     def probe(self):
         """n i space, as a person types it: 你 where Pinyin composes."""
         self.focus_receiver()
         expected = read(self.received) + "你"
         self.user.type("n", "i", "space")
-        eventually(lambda: read(self.received) == expected, f"the probe to give {expected!r}, "
+        eventually(lambda: read(self.received) == expected, lambda: f"the probe to give {expected!r}, "
                    f"has {read(self.received)!r}, fcitx5 {self.fcitx5.state()}")
 
     def test_staff_numbers_with_pinyin_on(self):
@@ -212,8 +214,9 @@ class InputMethodTypingOnSway(unittest.TestCase):
                 before = read(self.received)
                 self.trelmo("place", "--serial", serial, "--customer", "1001", "--card", "42", "--outid", outid)
                 eventually(lambda: read(self.received).startswith(before + outid + "\n"),
-                           f"{outid!r} and Enter, has {read(self.received)[len(before):]!r}")
-                eventually(lambda: self.fcitx5.state() == state, f"fcitx5 back in {state}, is {self.fcitx5.state()}")
+                           lambda: f"{outid!r} and Enter, has {read(self.received)[len(before):]!r}")
+                eventually(lambda: self.fcitx5.state() == state,
+                           lambda: f"fcitx5 back in {state}, is {self.fcitx5.state()}")
                 self.trelmo("remove")
                 self.probe()
                 self.assertEqual(read(self.received), before + outid + "\n你")
