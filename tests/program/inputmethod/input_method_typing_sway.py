@@ -7,9 +7,8 @@ after each card as before it, and "n i space" from a person's keyboard still
 composes 你.
 
 IM_TOOLKIT names how the window reaches fcitx5: gtk3 through fcitx5's GTK
-module (D-Bus), gtk3-text-input through the compositor (text-input-v3), which
-sway 1.7 cannot serve without losing keys: there the test says so and is
-skipped (exit code 77).
+module (D-Bus), gtk3-text-input through the compositor (text-input-v3, fcitx5
+holding the keyboard grab of input-method-v2).
 
 Run under a private headless sway and a private session bus:
     with-sway.sh dbus-run-session --config-file=session-bus.conf -- input_method_typing_sway.py
@@ -20,7 +19,6 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -33,7 +31,6 @@ TRELMO_SIM = os.environ["TRELMO_SIM_PATH"]
 USER_KEYBOARD = os.environ["USER_KEYBOARD_PATH"]
 RECEIVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "text-receiver.py")
 DEADLINE = 60
-SKIP = 77
 
 # The window's GTK module, and how fcitx5 shows the window's input context focused.
 PATHS = {"gtk3": ("fcitx", r"program:text-receiver frontend:dbus .*focus:1"),
@@ -79,17 +76,6 @@ def windows(node=None):
 
 def focused_window():
     return next((w["name"] for w in windows() if w.get("focused")), None)
-
-
-def text_input_loses_keys():
-    """The reason the compositor's own path is skipped, where it applies."""
-    version = json.loads(subprocess.run(["swaymsg", "-t", "get_version"], capture_output=True, text=True,
-                                        check=True).stdout)
-    if (version["major"], version["minor"]) == (1, 7):
-        return ("sway 1.7 with fcitx5 as its input method loses keys of any typist into GTK windows on "
-                "text-input-v3: after a composition it re-grabs the keyboard, and keys in that moment go "
-                "nowhere (sway 1.7 has also crashed when a virtual keyboard left then)")
-    return None
 
 
 class UserKeyboard:
@@ -223,9 +209,4 @@ class InputMethodTypingOnSway(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if TOOLKIT == "gtk3-text-input":
-        reason = text_input_loses_keys()
-        if reason:
-            print("skipped: " + reason)
-            sys.exit(SKIP)
     unittest.main(verbosity=2)
