@@ -77,10 +77,6 @@ test_packages=(
   # the log-in tests ping the dialog's window from outside, as a window manager
   # does, to see that it answers while the staff database does not
   python3-xlib
-  # typing through the input method frameworks of Chinese desks: fcitx5 with
-  # its Pinyin and its GTK 3 and Qt 5 modules, IBus with libpinyin and its GTK 3
-  # module (Qt 5 brings its own); the tests' receiving Qt 5 window (PyQt5)
-  fcitx5 fcitx5-chinese-addons fcitx5-frontend-gtk3 fcitx5-frontend-qt5 ibus ibus-libpinyin ibus-gtk3 python3-pyqt5
   # the Debian packages: building and checking them, and what they need at run
   # time beyond the above when the package test installs them
   debhelper dpkg-dev fakeroot lintian adduser

@@ -77,7 +77,6 @@ std::string CheckReportJson(const SettingsReportData& settings, const CheckParts
     object[QStringLiteral("web_service")] = Lines(parts.webService);
     object[QStringLiteral("reader_library")] = Lines(parts.readerLibrary);
     object[QStringLiteral("key_output")] = Lines(parts.keyOutput);
-    object[QStringLiteral("input_method")] = Lines(parts.inputMethod);
     object[QStringLiteral("windows")] = Lines(parts.windows);
     object[QStringLiteral("monitor_bindings")] = Lines(parts.monitorBindings);
     object[QStringLiteral("identity_database")] = identity;

@@ -11,7 +11,6 @@ struct CheckParts {
     std::string webService;
     std::string readerLibrary;
     std::string keyOutput;
-    std::string inputMethod; // the input method framework and how keys pass it
     std::string windows; // how the information window and the message tip are shown
     std::string identityDatabase;
     std::string monitorBindings; // per bound button: how the monitor watches it

@@ -101,7 +101,6 @@ bool ScanController::startReader()
     params.Window = m_sink;
     params.ClipboardOwner = m_sink;
     params.Keys = m_desktop.keys;
-    params.InputMethod = m_desktop.inputMethod;
     params.Speaker = m_desktop.speaker;
     params.Status = m_status;
     params.settings = m_settings;
@@ -177,10 +176,6 @@ void ScanController::shutdown()
     // identifier: what its keys hold is lifted before the program goes.
     if (m_desktop.keys)
         m_desktop.keys->end();
-    // And the input method it had switched for those keys gets the
-    // operator's mode back.
-    if (m_desktop.inputMethod)
-        m_desktop.inputMethod->restore();
     if (m_settings.UseHook)
         m_monitor->StopHook();
     m_lookup->stop();

@@ -85,7 +85,6 @@ WorkstationStatus DescribeWorkstation(ScanController& controller, const ProgramF
     object[QStringLiteral("identity_database")] = ServiceObject(database, databaseUsed);
     object[QStringLiteral("web_service")] = ServiceObject(webService, webServiceUsed);
     object[QStringLiteral("key_output")] = QString::fromStdString(facts.keyOutput);
-    object[QStringLiteral("input_method")] = QString::fromStdString(facts.inputMethod);
     object[QStringLiteral("journal")] = JournalObject(journal);
     object[QStringLiteral("output")] = controller.outputOn();
     object[QStringLiteral("automatic_deduction")] = controller.autoDeductOn();

@@ -13,7 +13,6 @@ struct ProgramFacts {
     std::string version;
     ServiceStatus::Clock::time_point runningSince;
     std::string keyOutput; // the way keys are typed (KeyOutputBackendName)
-    std::string inputMethod; // the input method framework found and what is done with it
 };
 
 // The state a monitor asks `scan --status` for: one JSON object, and whether

@@ -3,7 +3,6 @@
 #include "platform/AutoStartEntry.h"
 #include "platform/Beeper.h"
 #include "platform/ForegroundGuard.h"
-#include "platform/InputMethodSwitch.h"
 #include "platform/KeyOutput.h"
 #include "platform/PopupSurface.h"
 
@@ -16,8 +15,6 @@ namespace kavindo {
 struct Desktop {
     std::shared_ptr<Beeper> speaker;
     std::shared_ptr<KeyOutput> keys;
-    // Passes the keys of each identifier through the input method framework.
-    std::shared_ptr<InputMethodSwitch> inputMethod;
     std::shared_ptr<ForegroundGuard> focus;
     std::shared_ptr<AutoStartEntry> autoStart;
     // Set where our small windows would take the keyboard focus if shown as

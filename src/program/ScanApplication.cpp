@@ -9,8 +9,6 @@
 #include "core/NoticeDisplay.h"
 #include "gui/MainWindow.h"
 #include "platform/alsa/AlsaBeeper.h"
-#include "platform/inputmethod/FrameworkInputMethodSwitch.h"
-#include "platform/inputmethod/SwitchedModeFile.h"
 #include "platform/native/NativeDesktop.h"
 #include "platform/native/PendingKeyOutput.h"
 #include "platform/posix/ShowWindowRequests.h"
@@ -25,7 +23,6 @@
 #include <QPointer>
 
 #include <cstdlib>
-#include <thread>
 
 namespace kavindo {
 
@@ -87,12 +84,11 @@ KeyOutputContext KeyOutputContextFor(std::shared_ptr<QPointer<MainWindow>> windo
 // `scan --status` asks the running copy over the socket of the second start.
 // keyOutput: the way keys are typed, once chosen; both it and the answers
 // live on the window's thread.
-void AnswerStatus(ShowWindowRequests& requests, MainWindow& window, std::shared_ptr<const std::string> keyOutput,
-                  std::shared_ptr<InputMethodSwitch> inputMethod)
+void AnswerStatus(ShowWindowRequests& requests, MainWindow& window, std::shared_ptr<const std::string> keyOutput)
 {
     const auto started = ServiceStatus::Clock::now();
-    requests.setStatusAnswer([&window, started, keyOutput, inputMethod] {
-        const ProgramFacts facts{KAVINDO_VERSION, started, *keyOutput, inputMethod->summary()};
+    requests.setStatusAnswer([&window, started, keyOutput] {
+        const ProgramFacts facts{KAVINDO_VERSION, started, *keyOutput};
         return DescribeWorkstation(window.controller(), facts).json;
     });
 }
@@ -131,20 +127,12 @@ int ScanApplication::run(int argc, char* argv[])
         *keyOutputName = KeyOutputBackendName(choice.backend);
         LogKeyOutput(choice);
     });
-    Desktop desktop = NativeDesktop(keys);
-    const auto inputMethod = std::make_shared<FrameworkInputMethodSwitch>(
-        SwitchedModeFile::DefaultPath(), [](const std::string& text) { WriteLog(text, kLogKeyOutput); });
-    desktop.inputMethod = inputMethod;
-    // A copy of the program that died while an identifier's keys passed the
-    // input method left it switched: its mode is put back now, off the
-    // window's thread, as the framework may be slow to answer.
-    const std::jthread inputMethodRecovery([inputMethod] { inputMethod->restore(); });
-    MainWindow window(std::move(desktop), libraries);
+    MainWindow window(NativeDesktop(keys), libraries);
     *windowForNotices = &window;
     const ProgramEnd end(window);
     ShowWindowRequests requests(kName);
     QObject::connect(&requests, &ShowWindowRequests::requested, &window, &MainWindow::showWindow);
-    AnswerStatus(requests, window, keyOutputName, inputMethod);
+    AnswerStatus(requests, window, keyOutputName);
     // A signal during start-up has already run the exit command.
     if (!window.initialise() || window.shuttingDown())
         return 0;

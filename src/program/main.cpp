@@ -12,16 +12,12 @@
 #include "deduction/DeductionJournal.h"
 #include "deduction/JournalReport.h"
 #include "lookup/IdentityDatabaseCheck.h"
-#include "platform/inputmethod/FrameworkInputMethodSwitch.h"
-#include "platform/inputmethod/InputMethodReport.h"
-#include "platform/inputmethod/SwitchedModeFile.h"
 #include "platform/native/NativeDesktop.h"
 #include "platform/posix/ShowWindowRequests.h"
 #include "platform/posix/SystemJournal.h"
 
 #include <QCoreApplication>
 
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -56,8 +52,6 @@ int Check(int argc, char* argv[], bool json)
     kavindo::ButtonBindings bindings{};
     kavindo::LoadSettings(settings, bindings);
     parts.keyOutput = kavindo::KeyOutputChoiceReport(kavindo::ChooseNativeKeyOutput(settings.KeyOutput));
-    kavindo::FrameworkInputMethodSwitch inputMethod(kavindo::SwitchedModeFile::DefaultPath(), {});
-    parts.inputMethod = kavindo::InputMethodReport(inputMethod.find(), std::getenv("XDG_CURRENT_DESKTOP"));
     parts.windows = kavindo::PopupWayReport(kavindo::ChooseNativePopupWay());
     parts.identityDatabase = kavindo::IdentityDatabaseCheck();
     parts.monitorBindings = kavindo::MonitorBindingCheck();
@@ -66,7 +60,7 @@ int Check(int argc, char* argv[], bool json)
         std::cout << kavindo::CheckReportJson(report, parts, unusable);
     else
         std::cout << kavindo::SettingsReportText(report) << parts.webService << parts.readerLibrary << parts.keyOutput
-                  << parts.inputMethod << parts.windows << parts.monitorBindings << parts.identityDatabase << '\n';
+                  << parts.windows << parts.monitorBindings << parts.identityDatabase << '\n';
     return unusable ? 1 : 0;
 }
 

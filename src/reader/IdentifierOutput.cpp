@@ -67,48 +67,6 @@ private:
     bool m_begun = false;
 };
 
-// Keeps an input method framework from composing the identifier's keys for
-// as long as it lives; declared before the sequence, it puts the operator's
-// mode back after the sequence has ended, on every way out.
-class InputMethodPass {
-public:
-    explicit InputMethodPass(ScanParams& params)
-        : m_switch(params.InputMethod.get())
-    {
-    }
-    ~InputMethodPass()
-    {
-        if (m_switch)
-            m_switch->restore();
-    }
-    InputMethodPass(const InputMethodPass&) = delete;
-    InputMethodPass& operator=(const InputMethodPass&) = delete;
-
-    bool begin(bool lettersAhead, std::string& reason) { return !m_switch || m_switch->passKeys(lettersAhead, reason); }
-
-private:
-    InputMethodSwitch* m_switch;
-};
-
-bool IsAsciiLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// Whether the keys to be typed hold a letter, which a composing input method
-// would take into a composition.
-bool LettersAhead(const ScanParams& params, const TypingBuffer& buffer)
-{
-    const auto hasLetter = [](const char* text, std::size_t size) {
-        for (std::size_t i = 0; i < size && text[i]; ++i)
-            if (IsAsciiLetter(text[i]))
-                return true;
-        return false;
-    };
-    return hasLetter(buffer.bytes, sizeof buffer.bytes) ||
-           (params.settings.AutoAddPreSign && hasLetter(params.settings.PreSign, sizeof params.settings.PreSign));
-}
-
 void TypeKeyboard(ScanParams& params, const TypingBuffer& buffer)
 {
     KeyOutput& keys = *params.Keys;
@@ -159,12 +117,9 @@ OutputResult OutputIdentifier(ScanParams& params, std::string& identifier, const
     OutputResult result = OutputResult::Done;
     bool sending = false;
     {
-        InputMethodPass inputMethod(params);
         Sequence keys(params);
         if (params.settings.UseHook) {
             sending = PasteClipboard(params, keys, identifier, reason, result);
-        } else if (!inputMethod.begin(LettersAhead(params, buffer), reason)) {
-            result = OutputResult::KeysUnavailable;
         } else if (keys.begin(reason)) {
             TypeKeyboard(params, buffer);
             sending = true;

@@ -22,7 +22,6 @@ std::shared_ptr<ScanParams> ScanParams::copyForNewThread() const
     copy->ReaderOpened = ReaderOpened;
     copy->settings = settings;
     copy->Keys = Keys;
-    copy->InputMethod = InputMethod;
     copy->ClipboardOwner = ClipboardOwner;
     copy->Speaker = Speaker;
     copy->Status = Status;

@@ -3,7 +3,6 @@
 #include "platform/Beeper.h"
 #include "core/CardEventSink.h"
 #include "platform/Clipboard.h"
-#include "platform/InputMethodSwitch.h"
 #include "platform/KeyOutput.h"
 #include "platform/ManualResetEvent.h"
 #include "core/ServiceStatus.h"
@@ -50,7 +49,6 @@ struct ScanParams {
     std::uint64_t ReaderOwner = 0;
 
     std::shared_ptr<KeyOutput> Keys;         // typing into the focused window
-    std::shared_ptr<InputMethodSwitch> InputMethod; // keys past a composing input method; may be empty
     std::shared_ptr<Clipboard> ClipboardOwner; // pasting with the monitor in use
     std::shared_ptr<Beeper> Speaker;          // the workstation's speaker
     std::shared_ptr<ServiceStatus> Status;    // told whether the reader opens; may be empty

@@ -179,7 +179,7 @@ d = json.load(open(sys.argv[1], encoding="utf-8"))
 out = [d["settings_file"]["line"]] + d["problems"]
 out += ["warning: " + w for w in d["warnings"]] + ["refused: " + r["message"] for r in d["refused"]]
 out += [f"{s}.{k} = {v}" for s, keys in d["settings"].items() for k, v in keys.items()]
-out += d["web_service"] + d["reader_library"] + d["key_output"] + d["input_method"] + d["windows"] + d["monitor_bindings"]
+out += d["web_service"] + d["reader_library"] + d["key_output"] + d["windows"] + d["monitor_bindings"]
 out += [d["identity_database"]["line"]]
 print("\n".join(out))
 )", (m_work / "check.json").string()},
