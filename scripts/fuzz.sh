@@ -24,7 +24,7 @@ binary=$out/fuzz-$target
 
 # Built again only when a file of the tree it may compile, or this script,
 # changed: the test command runs it after every build.
-if [[ ! -x $binary || -n $(find "$here/src" "$folder" "$here/scripts/fuzz.sh" -newer "$binary" -type f -print -quit) ]]; then
+if [[ ! -x $binary || -n $(find "$here/src" "$folder" "$here/scripts/fuzz.sh" "$here/tests/fuzz/LeftFolders.h" -newer "$binary" -type f -print -quit) ]]; then
   inputs=()
   while read -r line; do
     line=${line%%#*}

@@ -7,6 +7,7 @@
 // archive's. A journal line ending in a tab and "#" gets its right checksum
 // here, so that the fuzzer reaches what lies beyond the checksum test.
 #include "deduction/DeductionJournal.h"
+#include "../LeftFolders.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,18 +60,6 @@ std::string WithChecksums(const std::string& bytes)
         start = end + 1;
     }
     return out;
-}
-
-// A run that ended on a crash or a time-out left its folder: one whose
-// process is gone is removed at the next start.
-void RemoveLeftFolders(const std::filesystem::path& base, const std::string& prefix)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && !std::filesystem::exists("/proc/" + name.substr(prefix.size())))
-            std::filesystem::remove_all(entry.path(), error);
-    }
 }
 
 void Write(const fs::path& file, const std::string& bytes)

@@ -9,6 +9,7 @@
 // for the ATR a length byte and its bytes, for each APDU a length byte (255:
 // the exchange fails) and its bytes.
 #include "trelmo.h"
+#include "../LeftFolders.h"
 
 #include <winscard.h>
 
@@ -56,18 +57,6 @@ std::condition_variable g_cancelled;
 bool g_cancel = false;
 
 std::filesystem::path g_folder;
-
-// A run that ended on a crash or a time-out left its folder: one whose
-// process is gone is removed at the next start.
-void RemoveLeftFolders(const std::filesystem::path& base, const std::string& prefix)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && !std::filesystem::exists("/proc/" + name.substr(prefix.size())))
-            std::filesystem::remove_all(entry.path(), error);
-    }
-}
 
 } // namespace
 
